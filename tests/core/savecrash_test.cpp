@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/commitjournal.h"
 #include "core/progressfile.h"
 #include "core/srtread.h"
 #include "core/srtwrite.h"
 #include "platform/paths/files.h"
 #include "platform/registry/registry.h"
+#include "support/tempfolder.h"
 
 namespace tl {
 namespace {
@@ -30,21 +33,14 @@ std::string slurp(const std::string& p) {
   return s;
 }
 
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "tl-savecrash-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct Folder : test::TempFolder {
+  Folder() : TempFolder("tl-savecrash") {}
 };
 
 // One of two versions of a lesson; each file it saves differs between them
 // all through (so a mix of the two would show).
-Lesson version(const std::string& dir, int v) {
+// The SRT of a version, loaded with the progress and memo files there are.
+Lesson loaded(const std::string& dir, int v) {
   Lesson l;
   std::string srt;
   for (int k = 1; k <= 200; ++k)
@@ -53,6 +49,11 @@ Lesson version(const std::string& dir, int v) {
            "\r\n\r\n";
   EXPECT_TRUE(loadSrtBytes(srt, dir + "/lesson.srt", 0, dir + "/", l).ok);
   subflgload(l);
+  return l;
+}
+
+Lesson version(const std::string& dir, int v) {
+  Lesson l = loaded(dir, v);
   for (auto& s : l.substar) s = v;
   for (auto& m : l.submemo) m = v ? "memo B" : "memo A, longer";
   l.flgdirty = true;
@@ -82,9 +83,13 @@ TEST(SaveCrash, KilledAtAnyMomentEveryFileIsOldOrNew) {
   }
   for (const auto& n : files) ASSERT_NE(versions[n][0], versions[n][1]) << n;
 
+  auto which = [&](const std::string& n) {
+    const std::string now = slurp(f.path + "/" + n);
+    return now == versions[n][0] ? 0 : now == versions[n][1] ? 1 : -1;
+  };
   std::mt19937 rnd(12345);
   const int rounds = 300;
-  int killedMidway = 0;
+  int killedMidway = 0, outOfStep = 0;
   for (int round = 0; round < rounds; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -97,6 +102,8 @@ TEST(SaveCrash, KilledAtAnyMomentEveryFileIsOldOrNew) {
     int status = 0;
     ::waitpid(child, &status, 0);
     killedMidway += WIFSIGNALED(status);
+    ASSERT_TRUE(journal::recover(f.path + "/sav"));  // what the next start does first
+    outOfStep += which("sav/lesson.dat") != which("sav/lesson.txt");
     for (const auto& n : files) {
       const std::string now = slurp(f.path + "/" + n);
       ASSERT_TRUE(now == versions[n][0] || now == versions[n][1])
@@ -104,14 +111,176 @@ TEST(SaveCrash, KilledAtAnyMomentEveryFileIsOldOrNew) {
     }
   }
   EXPECT_EQ(killedMidway, rounds);
+  EXPECT_EQ(outOfStep, 0) << "progress and memo out of step after " << outOfStep << " of " << rounds << " kills";
   // The interrupted saves leave temporaries of our own naming only.
   for (const auto& e : fs::recursive_directory_iterator(f.path)) {
     const std::string name = e.path().filename().string();
     if (e.is_directory() || std::find(files.begin(), files.end(), fs::relative(e.path(), f.path).string()) != files.end())
       continue;
-    const bool ours = name.find(paths::kTempMark) != std::string::npos || name == "user.hive.lock";
+    const bool ours = name.find(paths::kTempMark) != std::string::npos || name == "user.hive.lock" ||
+                      name == journal::kLockName;
     EXPECT_TRUE(ours) << name;
   }
+}
+
+// Kills a child at a chosen step of a commit (0: let it finish).
+int killStep = 0;
+void killAtStep(int step) {
+  if (step == killStep) ::raise(SIGKILL);
+}
+
+// Runs body in a child that dies at commit step k; true when it was killed.
+bool runKilledAt(int k, const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    killStep = k;
+    journal::setStepHook(killAtStep);
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+TEST(SaveCrash, ProgressAndMemoChangeTogetherAtEveryStep) {
+  Folder f;
+  ASSERT_FALSE(f.path.empty());
+  std::array<std::string, 2> dat, txt;
+  for (int v : {1, 0}) {
+    Lesson l = version(f.path, v);
+    ASSERT_TRUE(subflgsave(l).ok);
+    dat[v] = slurp(l.savpath);
+    txt[v] = slurp(l.memopath);
+  }
+  int kills = 0;
+  for (int k = 1;; ++k) {
+    const bool killed = runKilledAt(k, [&] {
+      Lesson l = version(f.path, 1);
+      subflgsave(l);
+    });
+    ASSERT_TRUE(journal::recover(f.path + "/sav"));
+    const std::string d = slurp(f.path + "/sav/lesson.dat"), t = slurp(f.path + "/sav/lesson.txt");
+    const int v = d == dat[1] ? 1 : 0;
+    ASSERT_TRUE(d == dat[v] && t == txt[v]) << "out of step after a kill at step " << k;
+    // Once the journal is in place (step 3 of two files) the pair is new.
+    EXPECT_TRUE(k < 3 || v == 1) << k;
+    if (!killed) break;
+    ++kills;
+    Lesson back = version(f.path, 0);
+    ASSERT_TRUE(subflgsave(back).ok);
+  }
+  EXPECT_EQ(kills, 6);  // two temporaries, the journal, two renames, the journal gone
+  EXPECT_FALSE(paths::fileExists(f.path + "/sav/" + journal::kJournalName));
+}
+
+// A load while another program saves the same work finds the pair as one
+// save left it.
+TEST(SaveCrash, ALoadDuringAnotherProgramsSaveReadsOnePair) {
+  Folder f;
+  ASSERT_FALSE(f.path.empty());
+  ASSERT_TRUE(paths::makeDirs(f.path + "/sav"));
+  Lesson first = version(f.path, 0);
+  ASSERT_TRUE(subflgsave(first).ok);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int v = 1;; v ^= 1) {
+      Lesson l = version(f.path, v);
+      subflgsave(l);
+    }
+  }
+  int mixed = 0, seenNew = 0;
+  for (int round = 0; round < 300; ++round) {
+    const Lesson l = loaded(f.path, 0);
+    const bool newStars = l.substar[1] == 1, newMemo = l.submemo[1] == "memo B";
+    seenNew += newStars;
+    mixed += newStars != newMemo;
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(mixed, 0);
+  EXPECT_GT(seenNew, 0);
+}
+
+// The SRT written with a saved shift applied, and the progress file that
+// offered the shift: after a kill anywhere, a load offers the shift only
+// while the SRT does not hold it yet.
+struct ShiftCase {
+  static constexpr ttime kShift = 100000;  // 10 s
+  std::string dir;
+  std::string srtPath() const { return dir + "/lesson.srt"; }
+  // The SRT without the shift and a progress file offering it.
+  void oldState() {
+    Lesson l = version(dir, 0);
+    ASSERT_TRUE(srtsav(l).ok);
+    l.adjsaved = kShift;
+    l.flgdirty = true;
+    ASSERT_TRUE(subflgsave(l).ok);
+  }
+  // Loads as the program does and accepts the offer; then writes the SRT.
+  void acceptAndWrite() {
+    Lesson l;
+    loadSrt(srtPath(), 0, dir + "/", l);
+    if (subflgload(l).askAdjust) acceptSavedAdjustment(l, Options{});
+    srtsav(l);
+  }
+  // The first cue's start after a load that says Yes to any offer.
+  ttime startAfterLoad(bool* offered) {
+    Lesson l;
+    EXPECT_TRUE(loadSrt(srtPath(), 0, dir + "/", l).ok);
+    *offered = subflgload(l).askAdjust;
+    if (*offered) acceptSavedAdjustment(l, Options{});
+    return l.subtime[1];
+  }
+};
+
+TEST(SaveCrash, ShiftWrittenToSubtitlesIsNeverOfferedAgain) {
+  Folder f;
+  ASSERT_FALSE(f.path.empty());
+  ASSERT_TRUE(paths::makeDirs(f.path + "/sav"));
+  ShiftCase c{f.path};
+  const ttime first = 10000, shifted = first + ShiftCase::kShift;
+  int stepKills = 0, shiftedTwice = 0, lost = 0;
+  for (int k = 1;; ++k) {
+    c.oldState();
+    const bool killed = runKilledAt(k, [&] { c.acceptAndWrite(); });
+    bool offered = false;
+    const ttime start = c.startAfterLoad(&offered);
+    shiftedTwice += start > shifted;
+    lost += start < shifted;
+    EXPECT_EQ(start, shifted) << "kill at step " << k << (offered ? " (offered)" : "");
+    if (!killed) break;
+    ++stepKills;
+  }
+  // Two files: the new SRT and the progress file without its shift.
+  EXPECT_EQ(stepKills, 6);
+
+  // And at random moments while a child writes the two states in turn.
+  c.oldState();
+  std::mt19937 rnd(777);
+  const int rounds = 300;
+  for (int round = 0; round < rounds; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        c.acceptAndWrite();
+        c.oldState();
+      }
+    }
+    ::usleep(std::uniform_int_distribution<int>(0, 8000)(rnd));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    bool offered = false;
+    const ttime start = c.startAfterLoad(&offered);
+    shiftedTwice += start > shifted;
+    // Between the two commits of oldState the shift is in neither file:
+    // that is the learner's choice undone, not a shift applied twice.
+    EXPECT_TRUE(start == shifted || start == first) << round;
+  }
+  EXPECT_EQ(shiftedTwice, 0) << "shift applied twice after " << shiftedTwice << " kills";
 }
 
 TEST(SaveCrash, DiskFullReportsFailureAndKeepsTheOldFile) {
