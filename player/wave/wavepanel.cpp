@@ -58,6 +58,12 @@ Panel5::Panel5(WaveHost* host, QWidget* parent) : QWidget(parent), host_(host) {
   lay->addWidget(p_wav1, 1);
   lay->addWidget(tb_wavsize);
   p_wav1->setFont(viewFont());
+  // A new table: its markers start again, and so does a running picture.
+  connect(&host_->model(), &LessonModel::changed, this, [this](tl::Change what, int) {
+    if (what != tl::Change::Load) return;
+    tl::wavnewtable(wave, host_->model().lesson());
+    p_wav1->update();
+  });
 }
 
 Panel5::~Panel5() = default;

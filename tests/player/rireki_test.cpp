@@ -1,7 +1,9 @@
 // The study history window over a folder of progress files.
 #include "player/history/rireki.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -144,6 +146,24 @@ TEST_F(History, BarPaintedGreenThenRed) {
   EXPECT_EQ(img.pixelColor(c.left() + c.width() * 70 / 100, y), QColor(255, 0, 0));
   EXPECT_NE(img.pixelColor(c.left() + c.width() * 90 / 100, y), QColor(255, 0, 0));
   EXPECT_NE(img.pixelColor(c.right() + 3, y), QColor(0, 255, 0));
+}
+
+// At the opening size every column is in view with its own width, also with
+// rows enough for a vertical scroll bar; a value wider than its column shows
+// whole in the cell's tip.
+TEST_F(History, EveryColumnInViewAtTheOpeningSize) {
+  for (int i = 0; i < 40; ++i) sav("work" + std::to_string(i) + ".dat", progress(1, 1, 1, 3));
+  r->show();
+  QApplication::processEvents();  // the listing of the show event, and the layout
+  QTableView* g = r->grid();
+  ASSERT_TRUE(g->verticalScrollBar()->isVisible());
+  const int widths[] = {294, 56, 326, 49, 52, 101, 64};
+  for (int c = 0; c < 7; ++c) {
+    EXPECT_EQ(g->columnWidth(c), widths[c]) << c;
+    EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width()) << c;
+  }
+  EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(r->rows()->index(0, 6).data(Qt::ToolTipRole).toString(), "33.3333333333333");
 }
 
 TEST_F(History, Screenshot) {
