@@ -205,6 +205,6 @@ void Tf_rireki::N3Click() { say(U(tl::rankMessage(score_))); }
 void Tf_rireki::N6Click() {
   int64_t base = 0;
   uint32_t start = 0, now = 0;
-  if (studyTime) studyTime(base, start, now);
+  if (host_) host_->studyTime(base, start, now);
   say(U(tl::totalTimeMessage(base, start, now)));
 }

@@ -252,7 +252,10 @@ void Tf_main::lessonChanged(tl::Change what, int slot) {
       showCounters();
       break;
     case tl::Change::Timing:
+      // The seek bar's range, then the displayed cue checked against the new
+      // times by one tick (the views repaint themselves).
       pointBarRange();
+      if (L.cursub > 0) forcedTick();
       break;
     case tl::Change::Stars:
     case tl::Change::Memos:

@@ -462,8 +462,7 @@ void Tf_sub::toggleStarAt(int row) {
   const int slot = model_->slotOfRow(row);
   if (!loaded() || !tl::Lesson::isCue(slot)) return;
   if (!tl::toggleStar(*lesson(), slot)) return;
-  model_->slotChanged(slot);
-  host_->starChanged(slot);
+  host_->model().announce(tl::Change::Stars, slot);
 }
 
 void Tf_sub::setScrollMode(bool on) {
@@ -518,12 +517,12 @@ bool Tf_sub::onEdit(int slot, int col, const QString& text) {
     }
     if (!e.changed) return false;
     tl::storeTime(*l, slot, e.value);
-    host_->timeEdited(slot);
+    host_->model().announce(tl::Change::Timing, slot);
     return true;
   }
   if (col == tl::kColText && !model_->dicMode()) {
     if (!tl::storeMemo(*l, slot, ansi)) return false;
-    host_->memoChanged(slot - 1);
+    host_->model().announce(tl::Change::Memos, slot - 1);
     return true;
   }
   return false;

@@ -173,7 +173,8 @@ void Panel5::p_wav1MouseUp(int x, int, Qt::MouseButton b, Qt::KeyboardModifiers 
   const tl::WaveRelease r =
       tl::wavrelease(wave, host_->model().lesson(), x, wb, mods & Qt::ShiftModifier, mods & Qt::ControlModifier);
   if (r.kind == tl::WaveRelease::Shift) host_->adjshift(r.delta);
-  if (r.kind == tl::WaveRelease::Subset) host_->timesSet();
+  // Times set on the view: announced once, every view follows.
+  if (r.kind == tl::WaveRelease::Subset) host_->model().announce(tl::Change::Timing);
   p_wav1->update();
 }
 

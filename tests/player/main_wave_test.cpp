@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include "audio/AudioIO.h"
 #include "audio/Mixers.h"
 #include "mainwindow_fixture.h"
 #include "player/wave/wavepanel.h"
+#include "player/widgets/Extrkbar.h"
 #include "support/mainaccess.h"
 
 namespace tltest {
@@ -126,6 +128,30 @@ TEST_F(MainWaveTest, ATimingShiftMovesThePlacedMarkersOnly) {
     else
       EXPECT_EQ(after[i], before[i]) << i;
   }
+}
+
+// A change of times, from the commands or set on the waveform, is announced
+// once; the main window's own part (the seek bar's range) follows from it.
+TEST_F(MainWaveTest, ATimingChangeIsAnnouncedOnceAndTheWindowFollows) {
+  load(kTwoCues);
+  openMovie();
+  play(2.6);
+  int timing = 0;
+  QObject::connect(w->model(), &LessonModel::changed, [&](tl::Change c, int) { timing += c == tl::Change::Timing; });
+  w->adjshift(20000);  // every cue 2 s later
+  EXPECT_EQ(timing, 1);
+  EXPECT_EQ(A::tb_point(*w)->minimum(), 3);
+  EXPECT_EQ(A::tb_point(*w)->maximum(), 23);
+  // Ctrl + right click on the view: the nearest end is set there.
+  QWidget* box = A::wavePanel(*w)->p_wav1;
+  const QPoint at(box->width() - box->width() / 4 - 5, 10);
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, QPointF(at), box->mapToGlobal(QPointF(at)), Qt::RightButton,
+                  t == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(box, &e);
+  }
+  EXPECT_TRUE(L().srtdirty);
+  EXPECT_EQ(timing, 2);
 }
 
 TEST_F(MainWaveTest, TheViewItemUncheckedClosesTheDevice) {

@@ -48,7 +48,13 @@ class History : public ::testing::Test {
   QString cell(int row, int col) { return r->rows()->index(row, col).data().toString(); }
   tl::test::TempFolder tmp{"tl-history"};
   fs::path dir{tmp.path};
-  std::shared_ptr<tl::test::QuietHost> host = std::make_shared<tl::test::QuietHost>();
+  // The main window's study time as the history asks its host for it.
+  struct Host : tl::test::QuietHost {
+    int64_t base = 0;
+    uint32_t start = 0, now = 0;
+    void studyTime(int64_t& b, uint32_t& s, uint32_t& n) override { b = base, s = start, n = now; }
+  };
+  std::shared_ptr<Host> host = std::make_shared<Host>();
   std::vector<std::string>&messages = host->messages, &questions = host->questions, &captions = host->captions;
   int& answer = host->answer;
   std::unique_ptr<Tf_rireki> r = std::make_unique<Tf_rireki>(host);
@@ -112,11 +118,9 @@ TEST_F(History, EmptyFolderMissingFolderAndStudyTime) {
   EXPECT_EQ(r->SearchFile(), 0);
   r->N3Click();
   EXPECT_EQ(messages.back(), "現在ランクはEです（達成文字数0文字）");
-  r->studyTime = [](int64_t& base, uint32_t& start, uint32_t& now) {
-    base = 7200000;
-    start = 1000;
-    now = 1000 + 90500;
-  };
+  host->base = 7200000;
+  host->start = 1000;
+  host->now = 1000 + 90500;
   r->N6Click();
   EXPECT_EQ(messages.back(), "総学習時間:02:01:30 今回学習時間00:01:30");
 }
