@@ -257,18 +257,18 @@ void Tf_sub::setWindows(Tf_subedit* edit, Tf_subposfind* find, Tf_hanrei* hanrei
   srtout_ = srtout;
 }
 
-void Tf_sub::setGridLayout(int32_t fsize, int32_t rheight, const std::array<int32_t, 7>& widths) {
+void Tf_sub::setGridLayout(int32_t fsize, int32_t rheight, const tl::ListWidths& widths) {
   QFont f = subgrid->font();
   if (fsize > 0) f.setPointSize(fsize);
   subgrid->setFont(f);
   if (rheight > 0) subgrid->verticalHeader()->setDefaultSectionSize(rheight);
-  for (int i = 0; i < 7; ++i) subgrid->setColumnWidth(i, widths[i]);
+  for (int i = 0; i < tl::kSubCols; ++i) subgrid->setColumnWidth(i, widths[i]);
 }
 
-void Tf_sub::gridLayout(int32_t& fsize, int32_t& rheight, std::array<int32_t, 7>& widths) const {
+void Tf_sub::gridLayout(int32_t& fsize, int32_t& rheight, tl::ListWidths& widths) const {
   fsize = subgrid->font().pointSize();
   rheight = subgrid->verticalHeader()->defaultSectionSize();
-  for (int i = 0; i < 7; ++i) widths[i] = subgrid->columnWidth(i);
+  for (int i = 0; i < tl::kSubCols; ++i) widths[i] = subgrid->columnWidth(i);
 }
 
 void Tf_sub::setFontSize(int size, int rowHeight) {
