@@ -96,6 +96,31 @@ TEST_F(MainWaveTest, APlayedMediumFillsTheViewWithMarkers) {
   EXPECT_GT(green, 100);
 }
 
+// Subtitles opened while a video plays: the player stops and plays again
+// from the start.  The picture starts again with it, and each cue's start is
+// drawn where its time is (cue 1 not right of the now line once passed,
+// cue 2's start drawn when it comes).
+TEST_F(MainWaveTest, SubtitlesOpenedWhileAVideoPlaysStartThePictureAgain) {
+  openMovie();
+  play(8.0);
+  Panel5* p = A::wavePanel(*w);
+  ASSERT_GT(p->wave.wavtime, 70000);
+  load(kTwoCues);
+  EXPECT_EQ(p->wave.wavcount, 0);
+  player->play();
+  play(3.5);
+  const int nowLine = p->p_wav1->width() - p->p_wav1->width() / 4;
+  EXPECT_GT(p->wave.wavcount, 100);  // drawn again (less the pauses at the cue ends)
+  EXPECT_GT(L().subwavex[1], 0);
+  EXPECT_LT(L().subwavex[1], nowLine);
+  EXPECT_GT(L().subwavex[3], 0);
+  EXPECT_LE(L().subwavex[3], nowLine);
+  const tl::WavePicture pic = p->picture();
+  int starts = 0;
+  for (const tl::WaveMarker& m : pic.markers) starts += m.color == tl::WaveColor::Yellow;
+  EXPECT_EQ(starts, 2);
+}
+
 // The recording of the first medium goes on through the second one, and
 // no failure is said for it.
 TEST_F(MainWaveTest, ASecondMediumKeepsTheRecordingAndSaysNoFailure) {
