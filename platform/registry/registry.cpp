@@ -541,7 +541,7 @@ bool Hive::commit(const std::function<void(Hive&)>* edit, std::string* err) {
   };
   const std::string bytes = serialize(out);
   if (!withinBounds(out, bytes.size()))
-    return fail(cannotSave + "保存できる大きさを超えます");
+    return fail(cannotSave + "ファイルが保持できる大きさを超えます");
   if (!paths::atomicWriteFile(path_, bytes, &why)) return fail(cannotSave + why);
   if (!edit) d_->data = std::move(merged);
   d_->pending.clear();
