@@ -20,12 +20,24 @@
 #include <vector>
 
 #include "core/options.h"
+#include "core/sublist.h"
 
 namespace tl::reg { class Hive; }
 
 namespace tl {
 
 inline constexpr const char* kRegKey = "Software\\Tallisen";
+
+// The list window's column widths, one per column of the list (kSubCols).
+using ListWidths = std::array<int32_t, kSubCols>;
+namespace detail {
+template <class... W>
+constexpr std::array<int32_t, sizeof...(W)> widths(W... w) {
+  return {int32_t(w)...};
+}
+}  // namespace detail
+// A column added to the list without its default width does not build.
+inline constexpr ListWidths kDefaultListWidths = detail::widths(32, 88, 486, 32, 30, 31, 31);
 
 // Ranges accepted for the two edit-box settings; outside them the default
 // applies at load and the dialog refuses the entry.
@@ -56,7 +68,7 @@ struct Settings {
   int32_t prewid = 0, prehigh = 0;  // written only (overlay scaling memory)
   int32_t FSize = 8;                // list grid font size
   int32_t RHeight = 13;             // list grid default row height
-  std::array<int32_t, 7> CWidth = {32, 88, 486, 32, 30, 31, 31};
+  ListWidths CWidth = kDefaultListWidths;
 };
 
 // Default overlay position when "tpx"/"tpy" are absent: a quarter of the

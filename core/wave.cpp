@@ -100,8 +100,11 @@ WaveBufferResult wavbuffer(WaveView& w, Lesson& l, const WaveInput& in, const in
       }
     }
     if (w.wavmark + 1 < n) {
+      // Behind the newest column the picture's time runs on from wavtime, not
+      // from the position: the marker goes where its time is drawn.
+      const ttime at = waveBehind(w, p) ? w.wavtime : p;
       const int64_t x =
-          truncCols((l.subtime[w.wavmark + 1] - p) / 10000.0, w.wavcolsec) + W - w.nowx;
+          truncCols((l.subtime[w.wavmark + 1] - at) / 10000.0, w.wavcolsec) + W - w.nowx;
       if (x < W) {
         ++w.wavmark;
         l.subwavex[w.wavmark] = clamp32(x);
@@ -191,8 +194,28 @@ void wavxset(WaveView& w, Lesson& l) {
 void wavxshift(WaveView& w, Lesson& l, ttime delta, int64_t first, int64_t last) {
   const int32_t n = slotCount(l);
   const int64_t cols = truncCols(delta / 10000.0, w.wavcolsec);
-  for (int64_t i = std::max<int64_t>(first, 0); i <= last && i < n; ++i)
-    if (l.subwavex[i] > 0) l.subwavex[i] = clamp32(l.subwavex[i] + cols);
+  for (int64_t i = std::max<int64_t>(first, 0); i <= last && i < n; ++i) {
+    const int32_t x = l.subwavex[i];
+    if (x > 0) {
+      l.subwavex[i] = clamp32(x + cols);
+    } else if (x < 0) {
+      // Scrolled out to the left, where the scroll stopped counting: placed
+      // anew from its (shifted) time, in view again when the shift brings it.
+      const int64_t at = (int64_t)w.width - w.nowx - truncCols((w.wavtime - l.subtime[i]) / 10000.0, w.wavcolsec);
+      l.subwavex[i] = clamp32(at >= 1 ? at : std::min<int64_t>(at, -1));
+    }
+  }
+}
+
+void wavnewtable(WaveView& w, Lesson& l) {
+  if (w.wavrun) {
+    wavreset(w, l);
+    return;
+  }
+  std::fill(l.subwavex.begin(), l.subwavex.end(), 0);
+  w.wavmark = 0;
+  w.wavfromcur = true;
+  w.lastcue = 0;
 }
 
 bool waveOutside(const WaveView& w, ttime t) {

@@ -107,8 +107,14 @@ bool waveBehind(const WaveView& w, ttime p);
 // Every visible marker (1 .. W-1) re-placed from its slot time.
 void wavxset(WaveView& w, Lesson& l);
 // Markers of slots first..last move by Trunc(delta seconds / wavcolsec)
-// columns; only placed markers (subwavex > 0) move.
+// columns, in view or scrolled out to the left (those are placed anew from
+// their shifted times, so a shift can bring them back); a slot that never
+// reached the view (subwavex 0) has no marker to move.
 void wavxshift(WaveView& w, Lesson& l, ttime delta, int64_t first, int64_t last);
+// A new table was loaded (or the table cleared): its markers start at the
+// displayed cue, and a running view starts empty at the next playing
+// position, since the picture's markers belonged to the table before.
+void wavnewtable(WaveView& w, Lesson& l);
 // Whether t lies outside the drawn time span (older than the oldest column
 // or later than the newest); an empty view holds no time.
 bool waveOutside(const WaveView& w, ttime t);

@@ -49,8 +49,11 @@ int CQuendleDlg::RemoveRestoreRecords(const QString& key, bool deleted, bool who
 }
 
 void CQuendleDlg::ListRestoreFile(bool deleted) {
-  for (const RestoreRecord& r : RestoreFile(recordPath(deleted)).list())
-    appendRow(r.name, QString(), r.path, std::make_unique<FilterItem>());
+  for (const RestoreRecord& r : RestoreFile(recordPath(deleted)).list()) {
+    auto item = std::make_unique<FilterItem>();
+    item->RecordLine = r.line;
+    appendRow(r.name, QString(), r.path, std::move(item));
+  }
 }
 
 bool CQuendleDlg::RegisterServerFile(const QString& path) {
@@ -227,7 +230,9 @@ void CQuendleDlg::OnDeleteRestoreInfo() {
   const QString path = rowText(row, 2);
   const int question = c == kUnregisteredFilters ? IDS_ASK_DELETE_FILE_INFO : IDS_ASK_DELETE_MERIT_INFO;
   if (showMessage(question, name) != QMessageBox::Yes) return;
-  RemoveRestoreRecords(path + u'?' + name, c == kUnregisteredFilters, true);
+  // By the line's own bytes: a line not valid in code page 932 goes too.
+  RestoreRecord record{path, name, FilterRows->item(row) ? FilterRows->item(row)->RecordLine : std::string()};
+  RestoreFile(recordPath(c == kUnregisteredFilters)).remove(record);
   RefreshList();
 }
 

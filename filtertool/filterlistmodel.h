@@ -20,6 +20,7 @@ struct FilterItem {
   std::string SortKey;  // the sort column's text in code page 932
   tl::flt::Guid ClassId;  // all zero for rows of a record file
   std::unique_ptr<tl::flt::RegFilter2> FilterDescription;  // null for rows of a record file
+  std::string RecordLine;  // a record file's row: its line's bytes as stored
 };
 
 class FilterListModel : public QAbstractTableModel {

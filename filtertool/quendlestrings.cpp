@@ -83,8 +83,11 @@ QString messageText(int id, const QString& arg) {
 QString faultLine(const tl::flt::StoreFault& fault) {
   if (fault.empty()) return {};
   const QString file = fault.file.empty() ? QString() : u' ' + QString::fromStdString(fault.file) + u' ';
-  return QString::fromUtf8("フィルタ登録ファイル") + file +
-         QString::fromUtf8(fault.writing ? "に書き込めません。" : "を読み込めません。");
+  QString line = QString::fromUtf8("フィルタ登録ファイル") + file +
+                 QString::fromUtf8(fault.writing ? "に書き込めません。" : "を読み込めません。");
+  // The store's own explanation (in Japanese, naming the store) below it.
+  if (!fault.reason.empty()) line += u'\n' + QString::fromStdString(fault.reason);
+  return line;
 }
 
 QString recordFaultLine(const QString& file) {

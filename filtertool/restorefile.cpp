@@ -162,26 +162,37 @@ bool RestoreFile::add(const QString& name, const QString& path) {
   return replaceFile(file, lines, modeOf(f.fd())) || fail(errno);
 }
 
-int RestoreFile::remove(const QString& key, bool wholeLine) {
+template <class Match>
+int RestoreFile::dropLines(Match match) {
   error_.clear();
   const std::string file = path_.toStdString();
   LockedFile f(file);
   if (!f.ok()) return fail(errno), -1;
   std::string text;
   if (!readAll(f.fd(), text)) return fail(errno), -1;
-  const std::string k = toAnsi(key);
   std::vector<std::string> kept;
   int dropped = 0;
   for (std::string& l : splitLines(text)) {
-    bool hasMark = l.find('?') != std::string::npos;
-    bool match = wholeLine ? (hasMark ? l == k : l + "?" == k) : pathPart(l) == k;
-    if (match)
+    if (match(l))
       ++dropped;
     else
       kept.push_back(std::move(l));
   }
   if (dropped == 0) return 0;
   return replaceFile(file, kept, modeOf(f.fd())) ? dropped : (fail(errno), -1);
+}
+
+int RestoreFile::remove(const QString& key, bool wholeLine) {
+  const std::string k = toAnsi(key);
+  return dropLines([&](const std::string& l) {
+    const bool hasMark = l.find('?') != std::string::npos;
+    return wholeLine ? (hasMark ? l == k : l + "?" == k) : pathPart(l) == k;
+  });
+}
+
+int RestoreFile::remove(const RestoreRecord& record) {
+  if (record.line.empty()) return remove(record.path + u'?' + record.name, true);
+  return dropLines([&](const std::string& l) { return l == record.line; });
 }
 
 std::vector<RestoreRecord> RestoreFile::list() const {
@@ -197,6 +208,7 @@ std::vector<RestoreRecord> RestoreFile::list() const {
   for (const std::string& l : splitLines(text)) {
     size_t q = l.find('?');
     RestoreRecord r;
+    r.line = l;
     r.path = fromAnsi(l.substr(0, q));
     if (q != std::string::npos) r.name = fromAnsi(l.substr(q + 1));
     out.push_back(std::move(r));

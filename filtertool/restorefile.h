@@ -16,6 +16,7 @@ namespace quendle {
 struct RestoreRecord {
   QString path;
   QString name;
+  std::string line;  // the line's bytes as the file holds them
 };
 
 class RestoreFile {
@@ -37,6 +38,9 @@ class RestoreFile {
   // lines dropped, or -1 when the file could not be read or rewritten (it is
   // then unchanged).
   int remove(const QString& key, bool wholeLine);
+  // Drops every line whose bytes are the record's own (also a line whose
+  // bytes have no form in code page 932, which no text key can name).
+  int remove(const RestoreRecord& record);
   // The records in file order.  The file is created empty when missing.
   std::vector<RestoreRecord> list() const;
 
@@ -45,6 +49,8 @@ class RestoreFile {
 
  private:
   bool fail(int error);
+  template <class Match>
+  int dropLines(Match match);
   QString path_;
   QString error_;
 };

@@ -14,6 +14,9 @@
 
 class LessonModel;
 class QWidget;
+namespace tl {
+struct Settings;
+}
 
 class MainHost {
  public:
@@ -37,12 +40,6 @@ class MainHost {
   virtual bool mediumOpen() = 0;
   // The letter flags changed: recount the dictation's figures.
   virtual void afterflgchg() = 0;
-  // A time of `slot` was typed in: seek-bar range, time column, forced tick.
-  virtual void timeEdited(int32_t slot) = 0;
-  // The star or the memo of `slot` changed (the main window's star button
-  // and memo edit follow when it is the displayed cue).
-  virtual void starChanged(int32_t slot) = 0;
-  virtual void memoChanged(int32_t slot) = 0;
   // The scene table was cut anew: scene ticks of the bar, status panel 3.
   virtual void scenesChanged() = 0;
   virtual bool srtsav() = 0;
@@ -56,4 +53,22 @@ class MainHost {
   virtual bool mainTimerEnabled() = 0;
   virtual void setMainTimerEnabled(bool on) = 0;
   virtual void toggleFullScreen() = 0;
+
+  // ---- the settings window's ------------------------------------------------
+  // Loaded settings into the main window (every load); the main window's own
+  // values into a record before a save; the refresh after OK.
+  virtual void applySettings(const tl::Settings& s) = 0;
+  virtual void collectSettings(tl::Settings& s) = 0;
+  virtual void refresh() = 0;
+  // The overlay's font sizes (points x 10000); false when there are none.
+  virtual bool overlayFontSizes(int32_t& gfsize, int32_t& gfssize) = 0;
+  // The recorder's device number (-1: the wave mapper).
+  virtual void setWaveDevice(int device) = 0;
+
+  // ---- the history's and the URL window's -------------------------------------
+  // Study time: the base before this run (ms), the run's start tick and the
+  // tick now (ms, 32-bit wrapping).
+  virtual void studyTime(int64_t& baseMs, uint32_t& startTick, uint32_t& nowTick) = 0;
+  // Opens the medium at an address; a player failure gets its message.
+  virtual void openMovie(const std::string& url) = 0;
 };

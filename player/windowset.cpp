@@ -41,21 +41,13 @@ WindowSet::WindowSet(MainDeps deps) {
   if (hive) {
     f_option = new Tf_option(*hive, f_main);
     f_option->setListWindow(f_sub);
-    f_option->applyToMain = [this](const tl::Settings& s) { f_main->applySettings(s); };
-    f_option->collectFromMain = [this](tl::Settings& s) { f_main->collectSettings(s); };
-    f_option->refreshMain = [this] { f_main->a_F5Execute(); };
-    f_option->overlayFontSizes = [this](int32_t& g, int32_t& gs) { return f_main->overlayFontSizes(g, gs); };
-    f_option->setWaveDevice = [this](int device) { f_main->setWaveDevice(device); };
-    f_option->showMessage = [this](const QString& t) { f_main->message(t, QString(), f_option); };
+    f_option->setHost(f_main->host());
     f_main->setOptionWindow(f_option);
     f_option->FormCreate();
   }
   const std::shared_ptr<MainHost> host = f_main->host();
   f_rireki = new Tf_rireki(host, f_main);
   f_rireki->setFolder(f_main->exedir() + "sav");
-  f_rireki->studyTime = [m = f_main](int64_t& base, uint32_t& start, uint32_t& now) {
-    m->studyTime(base, start, now);
-  };
   f_wordopen = new Tf_wordopen(f_main);
   f_wordopen->setHost(host);
   f_filter = new Tf_filter(host, f_main);
@@ -82,7 +74,7 @@ WindowSet::WindowSet(MainDeps deps) {
   f_srtout->setHost(host);
   f_srtout->setList(f_sub);
   f_subposfind->setList(f_sub);
-  f_urlopen->openMovie = [m = f_main](const std::string& url) { m->guarded([&] { m->movfileopen(url); }); };
+  f_urlopen->setHost(host);
   // Only the main window's close ends the program: a secondary window left
   // open does not keep it running.
   QWidget* secondary[] = {f_sub, f_option, f_rireki, f_wordopen, f_filter, f_hanrei, f_scenediv, f_subposfind,

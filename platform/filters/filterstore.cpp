@@ -13,6 +13,8 @@ namespace {
 const char kFriendlyName[] = "FriendlyName";
 const char kClsidValue[] = "CLSID";
 const char kFilterData[] = "FilterData";
+// The store as the messages call it.
+const char kStoreName[] = "フィルタ登録ファイル";
 
 std::mutex faultMutex;
 StoreFault fault;
@@ -25,6 +27,7 @@ void noteFault(const std::string& file, const std::string& reason, bool writing)
 std::shared_ptr<reg::Hive> loadHive(const std::string& path, bool* ok = nullptr,
                                     std::string* err = nullptr) {
   auto h = std::make_shared<reg::Hive>(path);
+  h->setStoreName(kStoreName);
   bool good = h->load(err);
   if (ok) *ok = good;
   return h;
@@ -141,6 +144,7 @@ HResult FilterStore::commit() {
 
 bool FilterStore::open(std::string* err) const {
   reg::Hive h(machinePath());
+  h.setStoreName(kStoreName);
   return h.load(err);
 }
 

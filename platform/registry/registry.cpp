@@ -414,12 +414,12 @@ bool Hive::load(std::string* err) {
   const Read got = readHive(path_, bytes, why);
   if (got == Read::Failed) {
     corrupt_ = true;
-    return setErr(err, "the settings file cannot be read (" + why + ")");
+    return setErr(err, storeName_ + "を読み込めません（" + why + "）");
   }
   if (got == Read::TooLarge || !parse(bytes, d_->data, why)) {
     d_->data = Data();
     corrupt_ = true;
-    return setErr(err, "the settings file " + path_ + " is damaged (" + why + "); it is left untouched");
+    return setErr(err, storeName_ + "が壊れています（" + why + "）。このファイルには手を付けません");
   }
   return true;
 }
@@ -507,19 +507,20 @@ bool Hive::commit(const std::function<void(Hive&)>* edit, std::string* err) {
     return true;
   }
   if (corrupt_)
-    return setErr(err, "the settings file " + path_ + " is damaged or unreadable; it is not overwritten");
+    return setErr(err, storeName_ + "は壊れているか読み込めないため、上書きしません");
   std::string why;
-  if (!paths::makeDirs(paths::parentDir(path_), &why)) return setErr(err, "cannot save the settings: " + why);
+  const std::string cannotSave = storeName_ + "に保存できません: ";
+  if (!paths::makeDirs(paths::parentDir(path_), &why)) return setErr(err, cannotSave + why);
   FileLock lock(path_);
-  if (!lock.locked()) return setErr(err, "cannot save the settings: " + lock.error());
+  if (!lock.locked()) return setErr(err, cannotSave + lock.error());
   Data merged;
   if (::access(path_.c_str(), F_OK) == 0) {
     std::string bytes;
     const Read got = readHive(path_, bytes, why);
-    if (got == Read::Failed) return setErr(err, "cannot save the settings: " + why);
+    if (got == Read::Failed) return setErr(err, cannotSave + why);
     if (got == Read::TooLarge || !parse(bytes, merged, why)) {
       corrupt_ = true;
-      return setErr(err, "the settings file " + path_ + " is damaged (" + why + "); it is not overwritten");
+      return setErr(err, storeName_ + "が壊れています（" + why + "）。上書きしません");
     }
   }
   for (const Op& op : d_->pending) apply(merged, op);
@@ -540,8 +541,8 @@ bool Hive::commit(const std::function<void(Hive&)>* edit, std::string* err) {
   };
   const std::string bytes = serialize(out);
   if (!withinBounds(out, bytes.size()))
-    return fail("cannot save the settings: they would grow beyond what a settings file may hold");
-  if (!paths::atomicWriteFile(path_, bytes, &why)) return fail("cannot save the settings: " + why);
+    return fail(cannotSave + "ファイルが保持できる大きさを超えます");
+  if (!paths::atomicWriteFile(path_, bytes, &why)) return fail(cannotSave + why);
   if (!edit) d_->data = std::move(merged);
   d_->pending.clear();
   return true;

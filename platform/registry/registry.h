@@ -47,6 +47,8 @@ class Hive {
   Hive& operator=(const Hive&) = delete;
 
   const std::string& path() const { return path_; }
+  // What the file is called in the messages of load and save (Japanese).
+  void setStoreName(std::string name) { storeName_ = std::move(name); }
 
   // Reads the hive file.  A missing file is an empty hive (true).  An
   // unreadable or corrupt file gives false with a message in *err; the hive is
@@ -85,6 +87,7 @@ class Hive {
   struct Impl;
   bool commit(const std::function<void(Hive&)>* edit, std::string* err);
   std::string path_;
+  std::string storeName_ = "設定ファイル";
   bool corrupt_ = false;
   Impl* d_;
 };

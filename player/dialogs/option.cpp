@@ -1,6 +1,6 @@
 // The settings dialog.
 //
-// What the main window does with the settings ReadEnv hands to applyToMain,
+// What the main window does with the settings ReadEnv hands to the host (applySettings),
 // in this order (each view flag: set the menu item's check mark, then run the
 // item's click handler, which applies the mark):
 //  1. flags hintmode, giveup, pausemode, subopenmode, subview, soundmode,
@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include "platform/registry/registry.h"
+#include "player/mainhost.h"
 #include "player/sublist/sub.h"
 
 namespace {
@@ -363,7 +364,7 @@ tl::Settings Tf_option::ReadEnv() {
   cur_ = stored_ = s;
   toControls(s);
   if (sub_) sub_->setGridLayout(s.FSize, s.RHeight, s.CWidth);
-  if (applyToMain) applyToMain(s);
+  if (host_) host_->applySettings(s);
   if (!problems.empty()) {
     std::string all;
     for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
@@ -374,7 +375,7 @@ tl::Settings Tf_option::ReadEnv() {
 
 bool Tf_option::WriteEnv(std::string* err) {
   tl::Settings s = *fromControls(false);
-  if (collectFromMain) collectFromMain(s);
+  if (host_) host_->collectSettings(s);
   if (sub_) sub_->gridLayout(s.FSize, s.RHeight, s.CWidth);
   if (!tl::WriteEnvChanged(hive_, s, stored_, err)) return false;
   stored_ = s;
@@ -389,7 +390,7 @@ void Tf_option::Button3Click() {
   }
   if (!WriteEnv(&err)) message(err);
   ReadEnv();
-  if (refreshMain) refreshMain();
+  if (host_) host_->refresh();
   close();
 }
 
@@ -402,7 +403,7 @@ bool Tf_option::event(QEvent* e) {
 
 void Tf_option::FormActivate() {
   int32_t g = 0, gs = 0;
-  if (!overlayFontSizes || !overlayFontSizes(g, gs)) return;
+  if (!host_ || !host_->overlayFontSizes(g, gs)) return;
   com_gfsize->setEditText(QString::fromStdString(tl::fixed4ToText(g)));
   com_gfssize->setEditText(QString::fromStdString(tl::fixed4ToText(gs)));
 }
@@ -414,13 +415,13 @@ void Tf_option::ComboBox1Change() {
     message(tl::intConvertMessage(S(t)));
     return;
   }
-  if (setWaveDevice) setWaveDevice(*n);
+  if (host_) host_->setWaveDevice(*n);
 }
 
 void Tf_option::message(const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
-  if (showMessage)
-    showMessage(text);
+  if (host_)
+    host_->message(text, QString(), this);
   else
     QMessageBox::warning(this, QStringLiteral("Tallisen"), text);
 }

@@ -5,11 +5,12 @@
 // controls and the list window and hands the result to the main window;
 // WriteEnv stores everything back.
 //
-// The main window sets the hooks below and then calls FormCreate once.
+// The main window's part goes through its host (MainHost); the program block
+// sets the host and then calls FormCreate once.
 #pragma once
 
 #include <QDialog>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class Tf_sub;
+class MainHost;
 
 namespace tl::reg { class Hive; }
 
@@ -30,24 +32,13 @@ class Tf_option : public QDialog {
  public:
   explicit Tf_option(tl::reg::Hive& hive, QWidget* parent = nullptr);
 
-  // ---- hooks set by the main window --------------------------------------
-  // Applies loaded settings to the main window (see the notes in option.cpp
-  // for the order).  Called by every ReadEnv.
-  std::function<void(const tl::Settings&)> applyToMain;
-  // Fills the main window's current values into a settings record before a
-  // save: PaintBoxs1, panel1, vlm, wmpwidth, wmpheight, the view marks in
-  // opt, tpx, tpy, prewid, prehigh.
-  std::function<void(tl::Settings&)> collectFromMain;
-  // The main window's refresh (a_F5Execute), run after OK.
-  std::function<void()> refreshMain;
-  // The overlay's current font sizes (points x 10000), shown when the dialog
-  // becomes active; false when there are none to show.
-  std::function<bool(int32_t& gfsize, int32_t& gfssize)> overlayFontSizes;
-  // Puts a device number into the recording component (-1 = wave mapper).
-  std::function<void(int device)> setWaveDevice;
-  // Message boxes (tests replace it).  Default: a warning box "Tallisen".
-  std::function<void(const QString& text)> showMessage;
-
+  // The main window: every ReadEnv applies the settings to it (see the notes
+  // in option.cpp for the order), a save collects its own values (panel
+  // sizes, volume, video size, view marks, overlay position), OK refreshes it,
+  // activation shows the overlay's font sizes, the wave device combo sets
+  // the recorder's device; messages go in front of this dialog.  Without a
+  // host: none of that, and messages in a warning box.
+  void setHost(std::shared_ptr<MainHost> host) { host_ = std::move(host); }
   void setListWindow(Tf_sub* sub) { sub_ = sub; }
 
   // ---- operations ----------------------------------------------------------
@@ -97,6 +88,7 @@ class Tf_option : public QDialog {
   void message(const std::string& utf8);
 
   tl::reg::Hive& hive_;
+  std::shared_ptr<MainHost> host_;
   Tf_sub* sub_ = nullptr;
   tl::Settings cur_;
   tl::Settings stored_;  // as last loaded or stored: what a save compares with

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "player/mainhost.h"
+
 Tf_urlopen::Tf_urlopen(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tf_urlopen"));
   setWindowTitle(QString::fromUtf8("URLを開く"));
@@ -25,6 +27,6 @@ Tf_urlopen::Tf_urlopen(QWidget* parent) : QDialog(parent) {
 
 void Tf_urlopen::Button1Click() {
   const QString url = Edit1->text().trimmed();
-  if (url.isEmpty() || !openMovie) return;
-  openMovie(url.toStdString());
+  if (url.isEmpty() || !host_) return;
+  host_->openMovie(url.toStdString());
 }

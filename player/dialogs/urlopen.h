@@ -3,21 +3,22 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
-#include <string>
+#include <memory>
 
 class QLineEdit;
+class MainHost;
 
 class Tf_urlopen : public QDialog {
   Q_OBJECT
  public:
   explicit Tf_urlopen(QWidget* parent = nullptr);
-  // Opens the movie at an address (the main window's movfileopen).
-  std::function<void(const std::string& url)> openMovie;
-  // "開く": hands the address to openMovie; an empty address opens nothing.
+  // The main window, which opens the address.
+  void setHost(std::shared_ptr<MainHost> host) { host_ = std::move(host); }
+  // "開く": hands the address to the host; an empty address opens nothing.
   // The dialog stays open.
   void Button1Click();
 
  private:
+  std::shared_ptr<MainHost> host_;
   QLineEdit* Edit1 = nullptr;
 };

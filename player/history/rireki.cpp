@@ -7,12 +7,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <numeric>
 
 #include "player/lessonmodel.h"
 #include "player/mainhost.h"
@@ -52,7 +55,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   if (!r) return {};
   if (role == AchievementRole) return r->achievement;
   if (role == HintRateRole) return r->hintrate;
-  if (role != Qt::DisplayRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   switch (index.column()) {
     case 0: return U(r->name);
     case 1: return U(tl::completeText(*r));
@@ -65,7 +68,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation o, int role) const {
-  if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumns) return U(kTitles[section]);
+  if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0 &&
+      section < kColumns)
+    return U(kTitles[section]);
   return {};
 }
 
@@ -127,13 +132,8 @@ Tf_rireki::Tf_rireki(std::shared_ptr<MainHost> host, QWidget* parent) : QDialog(
   StringGrid1->verticalHeader()->hide();
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   StringGrid1->verticalHeader()->setDefaultSectionSize(std::max(15, fontMetrics().height() + 2));
-  // The given widths, widened where this system's font needs more room.
-  const QFontMetrics fm = StringGrid1->fontMetrics();
-  const QString samples[kColumns] = {QString(), QString(), QString(), U("100"), U("0000000文字"),
-                                     U("0000/00/00  00:00"), U("33.3333333333333")};
-  for (int c = 0; c < kColumns; ++c)
-    StringGrid1->setColumnWidth(c, std::max({kWidths[c], fm.horizontalAdvance(U(kTitles[c])) + 12,
-                                             fm.horizontalAdvance(samples[c]) + 8}));
+  // The given widths; a text wider than its column shows whole in the cell's tip.
+  for (int c = 0; c < kColumns; ++c) StringGrid1->setColumnWidth(c, kWidths[c]);
   StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(StringGrid1, &QWidget::customContextMenuRequested, this, &Tf_rireki::popupAt);
   lay->addWidget(StringGrid1);
@@ -141,7 +141,11 @@ Tf_rireki::Tf_rireki(std::shared_ptr<MainHost> host, QWidget* parent) : QDialog(
   PopupMenu1 = new QMenu(this);
   QAction* reset = PopupMenu1->addAction(U("やり直し"));
   connect(reset, &QAction::triggered, this, [this] { resetRow(popupRow_); });
-  resize(960, 400);
+  // Wide enough for every column beside a vertical scroll bar.
+  const int columns = std::accumulate(std::begin(kWidths), std::end(kWidths), 0);
+  const int room = columns + 2 * StringGrid1->frameWidth() +
+                   StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
+  resize(std::max(960, room), 400);
 }
 
 void Tf_rireki::say(const QString& text) {
@@ -201,6 +205,6 @@ void Tf_rireki::N3Click() { say(U(tl::rankMessage(score_))); }
 void Tf_rireki::N6Click() {
   int64_t base = 0;
   uint32_t start = 0, now = 0;
-  if (studyTime) studyTime(base, start, now);
+  if (host_) host_->studyTime(base, start, now);
   say(U(tl::totalTimeMessage(base, start, now)));
 }

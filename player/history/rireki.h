@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <memory>
 #include <QStyledItemDelegate>
-#include <functional>
 #include <string>
 
 #include "core/history.h"
@@ -52,10 +51,6 @@ class Tf_rireki : public QDialog {
   void setHost(std::shared_ptr<MainHost> host) { host_ = std::move(host); }
   // The folder of the progress files (the data folder + "sav").
   void setFolder(const std::string& folder) { folder_ = folder; }
-  // Study time: the base before this run (ms), the run's start tick and the
-  // tick now (ms, 32-bit wrapping).
-  std::function<void(int64_t& baseMs, uint32_t& startTick, uint32_t& nowTick)> studyTime;
-
   // The listing; then one message naming every unreadable file.  Returns the
   // number of rows.
   int SearchFile();

@@ -21,16 +21,11 @@ void Tf_main::applyTiming(const tl::TimingChange& c) {
   if (!c.log.empty()) logout(c.log);
 }
 
-// Every change of times in place ends here, whoever made it (the shifts, the
-// list's typed times, the repair, the skip), so that no bar is left stale.
-// The saved adjustment was already taken by the operation that shifted.
-void Tf_main::refreshAfterTiming() {
-  pointBarRange();
-  model_->announce(tl::Change::Timing);
-  if (L.cursub > 0) forcedTick();
-  repaintFocusBar();
-  a_F5Execute();
-}
+// Every change of times in place is announced here, whoever made it (the
+// shifts, the repair, the skip); each view follows the announcement (the main
+// window's own part: lessonChanged).  The saved adjustment was already taken
+// by the operation that shifted.
+void Tf_main::refreshAfterTiming() { model_->announce(tl::Change::Timing); }
 
 bool Tf_main::mainTimerEnabled() const { return playback_->timerEnabled(); }
 

@@ -37,9 +37,6 @@ class MainWindowHost : public WaveHost {
   }
   bool mediumOpen() override { return m_.mediumOpen(); }
   void afterflgchg() override { m_.afterflgchg(); }
-  void timeEdited(int32_t) override { m_.refreshAfterTiming(); }
-  void starChanged(int32_t slot) override { m_.model()->announce(tl::Change::Stars, slot); }
-  void memoChanged(int32_t slot) override { m_.model()->announce(tl::Change::Memos, slot); }
   void scenesChanged() override {
     m_.model()->announce(tl::Change::Scenes);
     m_.a_F5Execute();
@@ -60,20 +57,21 @@ class MainWindowHost : public WaveHost {
     if (m_.mediumOpen()) m_.guarded([this] { m_.WMP().setFullScreen(!m_.WMP().fullScreen()); });
   }
 
+  void applySettings(const tl::Settings& s) override { m_.applySettings(s); }
+  void collectSettings(tl::Settings& s) override { m_.collectSettings(s); }
+  void refresh() override { m_.a_F5Execute(); }
+  bool overlayFontSizes(int32_t& g, int32_t& gs) override { return m_.overlayFontSizes(g, gs); }
+  void setWaveDevice(int device) override { m_.setWaveDevice(device); }
+  void studyTime(int64_t& base, uint32_t& start, uint32_t& now) override { m_.studyTime(base, start, now); }
+  void openMovie(const std::string& url) override {
+    m_.guarded([&] { m_.movfileopen(url); });
+  }
+
   // ---- the waveform's own ----------------------------------------------------
   bool eosVisible() override { return m_.playback_->seMarkVisible(); }
   bool position(double& seconds) override { return m_.WMP().currentPosition(seconds); }
   bool mediumEnded() override { return m_.WMP().playState() == tl::ps_ended; }
   void adjshift(tl::ttime delta) override { m_.adjshift(delta); }
-  // As after every change of times set on the view: the list's time column
-  // (through the announcement), one forced tick while a cue is displayed, the
-  // focus bar, the whole window.
-  void timesSet() override {
-    m_.refreshAfterTiming();
-    if (m_.L.cursub > 0) m_.forcedTick();
-    m_.repaintFocusBar();
-    m_.a_F5Execute();
-  }
 
  private:
   Tf_main& m_;

@@ -49,16 +49,23 @@ bool Tf_main::eventFilter(QObject* obj, QEvent* ev) {
   lastKeyStamp_ = ke->timestamp();
   lastKeyType_ = t;
 
-  guarded([this, t, ke] {
-    if (t == QEvent::KeyPress) {
-      FormKeyDown(ke);
-      const QString text = ke->text();
-      if (text.size() == 1 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        FormKeyPress(text.at(0));
-    } else {
-      FormKeyUp(ke);
-    }
-  });
+  // A player failure gets the player's message; any other failure the key's
+  // own, and the key preview goes on with the next key either way.
+  try {
+    guarded([this, t, ke] {
+      if (t == QEvent::KeyPress) {
+        FormKeyDown(ke);
+        const QString text = ke->text();
+        if (text.size() == 1 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+          FormKeyPress(text.at(0));
+      } else {
+        FormKeyUp(ke);
+      }
+    });
+  } catch (...) {
+    message(QStringLiteral("キープレス内エラー") + ke->text() + QLatin1Char(',') + QString::number(L.subcsr) +
+            QLatin1Char(',') + QString::number(L.possub));
+  }
   return false;
 }
 

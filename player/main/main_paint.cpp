@@ -113,10 +113,11 @@ void Tf_main::buildPanels() {
   QWidget* host = player_->videoWidget() ? player_->videoWidget() : videoArea;
   tp_sub = new tl::ui::TSubOverlay(view, host);
   tp_sub->setObjectName(QStringLiteral("tp_sub"));
-  tp_sub->hooks.clickwordg = [this](int column) { return clickwordg(column); };
-  tp_sub->hooks.clickadjg = sync;
-  tp_sub->hooks.statusText = [this](const QString& t) { setStatusText(0, t.toStdString()); };
-  tp_sub->hooks.wordentry = [this](int s, const std::string& w, const std::string& t) { registerWord(s, w, t); };
+  connect(tp_sub, &tl::ui::TSubOverlay::wordClicked, this, [this](int column) { clickwordg(column); });
+  connect(tp_sub, &tl::ui::TSubOverlay::syncClicked, this, sync);
+  connect(tp_sub, &tl::ui::TSubOverlay::logged, this, [this](const QString& t) { setStatusText(0, t.toStdString()); });
+  connect(tp_sub, &tl::ui::TSubOverlay::wordPicked, this,
+          [this](int s, const std::string& w, const std::string& t) { registerWord(s, w, t); });
   tl::ui::fontset(sub, pre, next, kCellFace, 16, 10);
   pre->followLeftOf(Splitter2);
   next->followLeftOf(Splitter2);
@@ -251,7 +252,10 @@ void Tf_main::lessonChanged(tl::Change what, int slot) {
       showCounters();
       break;
     case tl::Change::Timing:
+      // The seek bar's range, then the displayed cue checked against the new
+      // times by one tick (the views repaint themselves).
       pointBarRange();
+      if (L.cursub > 0) forcedTick();
       break;
     case tl::Change::Stars:
     case tl::Change::Memos:

@@ -257,18 +257,18 @@ void Tf_sub::setWindows(Tf_subedit* edit, Tf_subposfind* find, Tf_hanrei* hanrei
   srtout_ = srtout;
 }
 
-void Tf_sub::setGridLayout(int32_t fsize, int32_t rheight, const std::array<int32_t, 7>& widths) {
+void Tf_sub::setGridLayout(int32_t fsize, int32_t rheight, const tl::ListWidths& widths) {
   QFont f = subgrid->font();
   if (fsize > 0) f.setPointSize(fsize);
   subgrid->setFont(f);
   if (rheight > 0) subgrid->verticalHeader()->setDefaultSectionSize(rheight);
-  for (int i = 0; i < 7; ++i) subgrid->setColumnWidth(i, widths[i]);
+  for (int i = 0; i < tl::kSubCols; ++i) subgrid->setColumnWidth(i, widths[i]);
 }
 
-void Tf_sub::gridLayout(int32_t& fsize, int32_t& rheight, std::array<int32_t, 7>& widths) const {
+void Tf_sub::gridLayout(int32_t& fsize, int32_t& rheight, tl::ListWidths& widths) const {
   fsize = subgrid->font().pointSize();
   rheight = subgrid->verticalHeader()->defaultSectionSize();
-  for (int i = 0; i < 7; ++i) widths[i] = subgrid->columnWidth(i);
+  for (int i = 0; i < tl::kSubCols; ++i) widths[i] = subgrid->columnWidth(i);
 }
 
 void Tf_sub::setFontSize(int size, int rowHeight) {
@@ -462,8 +462,7 @@ void Tf_sub::toggleStarAt(int row) {
   const int slot = model_->slotOfRow(row);
   if (!loaded() || !tl::Lesson::isCue(slot)) return;
   if (!tl::toggleStar(*lesson(), slot)) return;
-  model_->slotChanged(slot);
-  host_->starChanged(slot);
+  host_->model().announce(tl::Change::Stars, slot);
 }
 
 void Tf_sub::setScrollMode(bool on) {
@@ -518,12 +517,12 @@ bool Tf_sub::onEdit(int slot, int col, const QString& text) {
     }
     if (!e.changed) return false;
     tl::storeTime(*l, slot, e.value);
-    host_->timeEdited(slot);
+    host_->model().announce(tl::Change::Timing, slot);
     return true;
   }
   if (col == tl::kColText && !model_->dicMode()) {
     if (!tl::storeMemo(*l, slot, ansi)) return false;
-    host_->memoChanged(slot - 1);
+    host_->model().announce(tl::Change::Memos, slot - 1);
     return true;
   }
   return false;

@@ -17,6 +17,7 @@
 #include "core/change.h"
 #include "core/lesson.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "player/mainhost.h"
 
 class QAction;
@@ -70,8 +71,8 @@ class Tf_sub : public QWidget {
   SubListModel* rows() const { return model_; }
 
   // Font size (points), default row height and widths of columns 0 to 6.
-  void setGridLayout(int32_t fsize, int32_t rheight, const std::array<int32_t, 7>& widths);
-  void gridLayout(int32_t& fsize, int32_t& rheight, std::array<int32_t, 7>& widths) const;
+  void setGridLayout(int32_t fsize, int32_t rheight, const tl::ListWidths& widths);
+  void gridLayout(int32_t& fsize, int32_t& rheight, tl::ListWidths& widths) const;
 
   // ---- operations other windows call --------------------------------------
   void gridset();

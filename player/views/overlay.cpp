@@ -257,7 +257,7 @@ void TSubOverlay::gsubadj(const ovl::VideoGeom& g) {
 // ---- log line and single cells -------------------------------------------------------
 
 void TSubOverlay::logout(const QString& text) {
-  if (hooks.statusText) hooks.statusText(text);
+  emit logged(text);
   logtext_ = text;
   QFontMetrics fm(fonts().cue);
   // The old line's place too, so that a shorter line leaves no tail of it.
@@ -451,6 +451,19 @@ bool TSubOverlay::inBand(QPoint p) const {
   return 0 < p.x() && p.x() < width() && top < p.y() && p.y() < height();
 }
 
+// A letter of the displayed cue that the cursor can go to: dictation shows
+// it hidden (no display mode, no peek), the cue is not cleared, and the
+// letter is neither opened nor hinted.
+bool TSubOverlay::hiddenLetterAt(int column) const {
+  const Lesson& l = v_.lesson;
+  const int slot = l.cursub;
+  if (v_.lettersShown() || !(slot & 1) || slot < 1 || !l.validSlot(slot) || l.subtext[slot].empty()) return false;
+  if (slot < (int)l.subclear.size() && l.subclear[slot] == 1) return false;
+  if (column < 1 || column > (int)l.subtext[slot].size()) return false;
+  const int32_t f = l.flg(slot, column - 1);
+  return f != flg_open && f != flg_hinted;
+}
+
 void TSubOverlay::mousePressEvent(QMouseEvent* e) {
   const Lesson& l = v_.lesson;
   if (!l.srtloaded || l.cursub < 1) return;
@@ -460,15 +473,18 @@ void TSubOverlay::mousePressEvent(QMouseEvent* e) {
   ovl::Hit hit = o.hit(pos.x(), pos.y());
   if (e->button() == Qt::LeftButton) {
     if (e->modifiers() & Qt::AltModifier) {
-      if (hit.slot && hooks.clickadjg) {
+      if (hit.slot) {
         int adjfrom = -1;
         if (hit.slot == o.pre.slot && o.pre.shown) adjfrom = l.cursub - 2;
         else if (hit.slot == o.next.slot && o.next.shown) adjfrom = l.cursub;
-        hooks.clickadjg(adjfrom, hit.slot, hit.col);
+        emit syncClicked(adjfrom, hit.slot, hit.col);
       }
       return;
     }
-    if (hit.slot == l.cursub && hooks.clickwordg && hooks.clickwordg(hit.col)) return;
+    if (hit.slot == l.cursub && hiddenLetterAt(hit.col)) {
+      emit wordClicked(hit.col);
+      return;
+    }
     tpdrag_ = true;
     grabdx_ = pos.x() - tpx_;
     grabdy_ = pos.y() - tpy_;
@@ -510,7 +526,7 @@ void TSubOverlay::mouseReleaseEvent(QMouseEvent* e) {
                                      : panel::trimBreaks(panel::byteRange(s, pc - 1, hit.col - 1));
     if (text.empty()) return;
     copyAnsiToClipboard(text);
-    if (hooks.wordentry) hooks.wordentry(slot, text, s);
+    emit wordPicked(slot, text, s);
   } else if (e->button() == Qt::LeftButton && v_.opts.jaclose && bandon_ && inBand(pos)) {
     bandon_ = false;
     Invalidate();

@@ -6,8 +6,8 @@
 // word.
 //
 // The overlay is a see-through child of the widget the video is drawn in.
-// It reads the main window's Lesson and Options (the view flags) and asks the
-// main window for what belongs to it through OverlayHooks.
+// It reads the main window's Lesson and Options (the view flags) and reports
+// its clicks and its log line by signals, as the subtitle panels do.
 #pragma once
 
 #include <QCursor>
@@ -24,19 +24,6 @@
 
 namespace tl::ui {
 
-struct OverlayHooks {
-  // Tf_main.clickwordg: cursor to the hidden word at a 1-based column of the
-  // displayed cue; true when the cursor moved.
-  std::function<bool(int column)> clickwordg;
-  // Tf_main.clickadjg after setting adjfrom (adjfrom -1: leave it).
-  std::function<void(int adjfrom, int slot, int column)> clickadjg;
-  // Tf_main.wordentry: registers the word (932 bytes) of a cue; the
-  // registration logs its own line when it has finished.
-  std::function<void(int slot, const std::string& word, const std::string& sentence)> wordentry;
-  // Status panel 0 of the main window's status bar.
-  std::function<void(const QString&)> statusText;
-};
-
 // A 24-bit colour value (low byte red, 0xFFFF yellow) as a QColor.
 inline QColor colorValue(uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
@@ -45,8 +32,18 @@ class TSubOverlay : public TTransPanel {
  public:
   TSubOverlay(PanelView view, QWidget* videoWidget);
 
-  OverlayHooks hooks;
+signals:
+  // A left click on a hidden letter of the displayed cue (1-based column):
+  // the dictation cursor goes to its word (a click elsewhere drags the text).
+  void wordClicked(int column);
+  // An Alt-click on a cue (adjfrom: the first slot of a partial shift, or -1).
+  void syncClicked(int adjfrom, int slot, int column);
+  // A right click or drag copied a word (932 bytes) of a cue: register it.
+  void wordPicked(int slot, const std::string& word, const std::string& sentence);
+  // The log line, for status panel 0 as well.
+  void logged(const QString& text);
 
+ public:
   // Face and both sizes (points x 10000); measures the cells.
   void gfontset(const QString& face, int64_t gfsize, int64_t gfssize);
   int64_t gfsize() const { return gfsize_; }
@@ -137,6 +134,7 @@ class TSubOverlay : public TTransPanel {
   QRect cellRect(const ovl::OverlayLayout& o, int i) const;
   QRect bandRect() const { return QRect(0, height() * 3 / 4, width(), height() - height() * 3 / 4); }
   bool inBand(QPoint p) const;
+  bool hiddenLetterAt(int column) const;
   void align(Align a);
   void applyAlign();
   // The widget holding the video widget in a box layout (the band's place in

@@ -58,6 +58,12 @@ Panel5::Panel5(WaveHost* host, QWidget* parent) : QWidget(parent), host_(host) {
   lay->addWidget(p_wav1, 1);
   lay->addWidget(tb_wavsize);
   p_wav1->setFont(viewFont());
+  // A new table: its markers start again, and so does a running picture.
+  connect(&host_->model(), &LessonModel::changed, this, [this](tl::Change what, int) {
+    if (what != tl::Change::Load) return;
+    tl::wavnewtable(wave, host_->model().lesson());
+    p_wav1->update();
+  });
 }
 
 Panel5::~Panel5() = default;
@@ -167,7 +173,8 @@ void Panel5::p_wav1MouseUp(int x, int, Qt::MouseButton b, Qt::KeyboardModifiers 
   const tl::WaveRelease r =
       tl::wavrelease(wave, host_->model().lesson(), x, wb, mods & Qt::ShiftModifier, mods & Qt::ControlModifier);
   if (r.kind == tl::WaveRelease::Shift) host_->adjshift(r.delta);
-  if (r.kind == tl::WaveRelease::Subset) host_->timesSet();
+  // Times set on the view: announced once, every view follows.
+  if (r.kind == tl::WaveRelease::Subset) host_->model().announce(tl::Change::Timing);
   p_wav1->update();
 }
 

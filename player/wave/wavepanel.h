@@ -38,9 +38,6 @@ class WaveHost : public MainHost {
   virtual bool mediumEnded() = 0;
   // Shifts the times by delta as the main window's shift does.
   virtual void adjshift(tl::ttime delta) = 0;
-  // Subtitle times were set on the view: list time column, timer tick,
-  // focus bar, refresh.
-  virtual void timesSet() = 0;
 };
 
 // The paint box of the waveform.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -207,6 +209,7 @@ bool Tf_wordtest::eventFilter(QObject* o, QEvent* e) {
     // l_wordMouseDown / l_subMouseDown: the label's text to the clipboard.
     const std::string ansi = o == l_word ? review_.word() : review_.sentence();
     if (!review_.atEnd()) tl::ui::copyAnsiToClipboard(ansi);
+    else if (o == l_word) QApplication::clipboard()->setText(l_word->text());  // the end's text
   }
   return QDialog::eventFilter(o, e);
 }

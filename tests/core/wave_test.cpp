@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/srtread.h"
@@ -141,11 +142,13 @@ TEST(WaveMarkers, PlacedScrolledAndShiftedOnlyWhereTheyExist) {
   EXPECT_EQ(f.l.subwavex[0], -2);
   EXPECT_EQ(f.l.subwavex[2], 0);  // 2 s is beyond the view's right edge
 
-  // A shift of 10 columns moves the placed marker; unplaced slots stay unplaced.
+  // A shift of 10 columns moves the placed marker; unplaced slots stay
+  // unplaced; slot 0, scrolled out, is placed from its time (0 s), which
+  // lies in view.
   wavxshift(f.w, f.l, 1161, 0, 8);
   EXPECT_EQ(f.l.subwavex[1], 351);
   EXPECT_EQ(f.l.subwavex[3], 0);
-  EXPECT_EQ(f.l.subwavex[0], -2);
+  EXPECT_EQ(f.l.subwavex[0], 300 - (int)std::trunc(f.w.wavtime / 10000.0 / kCol));
 
   // wavxset puts the visible marker back where its time belongs.
   wavxset(f.w, f.l);
@@ -167,6 +170,91 @@ TEST(WaveMarkers, AJumpBackInsideThePictureKeepsThePassedMarkers) {
   const int32_t added = f.w.wavcount - count;
   ASSERT_GT(added, 0);
   for (int s : {3, 4, 5}) EXPECT_EQ(f.l.subwavex[s], before[s] - added) << s;
+}
+
+// A shift moves every shifted slot's marker: those scrolled out to the left
+// come back where their new times are drawn, those in view move by the
+// shift's columns, and one that the shift leaves out of view stays out.
+TEST(WaveMarkers, AShiftBringsScrolledOutMarkersBackIntoView) {
+  Fixture f;
+  f.play(0.5, 5.8);
+  ASSERT_LT(f.l.subwavex[1], 0);
+  ASSERT_LT(f.l.subwavex[2], 0);
+  const int32_t start2 = f.l.subwavex[3];
+  ASSERT_GT(start2, 0);
+  const auto drawnAt = [&](int slot) {
+    return 300 - (int)std::trunc((f.w.wavtime - f.l.subtime[slot]) / 10000.0 / kCol);
+  };
+  // 2 s later (172 columns), as a shift of the whole table makes it.
+  for (ttime& t : f.l.subtime) t += 20000;
+  wavxshift(f.w, f.l, 20000, 0, 8);
+  EXPECT_EQ(f.l.subwavex[1], drawnAt(1));
+  EXPECT_GT(f.l.subwavex[1], 0);
+  EXPECT_EQ(f.l.subwavex[2], drawnAt(2));
+  EXPECT_EQ(f.l.subwavex[3], start2 + 172);
+  EXPECT_EQ(f.l.subwavex[7], 0);  // never reached the view
+  const WavePicture p = wavpaint(f.w, f.l, WaveFont{}, {});
+  std::vector<int> xs;
+  for (const WaveMarker& m : p.markers) xs.push_back(m.x);
+  EXPECT_NE(std::find(xs.begin(), xs.end(), f.l.subwavex[1]), xs.end());
+  // 3 s earlier again: cue 1's start leaves the view to the left.
+  for (ttime& t : f.l.subtime) t -= 30000;
+  wavxshift(f.w, f.l, -30000, 0, 8);
+  EXPECT_LT(f.l.subwavex[1], 0);
+}
+
+// Subtitles opened while the picture runs: playback starts again from the
+// beginning of the medium.  The picture starts again with it (no frozen view
+// behind an old newest column), and every cue's start is drawn where its
+// time is, never over the empty space right of the now line once passed.
+TEST(WaveMarkers, ANewTableWhilePlayingStartsThePictureAgain) {
+  Fixture f;
+  f.play(0.5, 30.0);
+  ASSERT_GT(f.w.wavtime, 290000);
+  f.l = test::fourCues();  // the new table
+  wavnewtable(f.w, f.l);
+  EXPECT_EQ(f.w.wavcount, 0);
+  EXPECT_TRUE(f.feed(0.05).appended);
+  f.play(0.05 + kCol, 1.5);
+  const auto drawnAt = [&](int slot) {
+    return 300 - (int)std::trunc((f.w.wavtime - f.l.subtime[slot]) / 10000.0 / kCol);
+  };
+  EXPECT_NEAR(f.l.subwavex[1], drawnAt(1), 1);
+  EXPECT_LT(f.l.subwavex[1], 300);
+  f.play(1.5, 3.5);
+  EXPECT_NEAR(f.l.subwavex[3], drawnAt(3), 1);
+  const WavePicture p = wavpaint(f.w, f.l, WaveFont{}, {});
+  int starts = 0;
+  for (const WaveMarker& m : p.markers) starts += m.color == WaveColor::Yellow;
+  EXPECT_EQ(starts, 2);  // cues 1 and 2
+
+  // A view not yet started keeps its markers for the first start.
+  WaveView idle;
+  idle.wavmark = 5;
+  Lesson l = test::fourCues();
+  l.subwavex[3] = 77;
+  wavnewtable(idle, l);
+  EXPECT_FALSE(idle.wavrun);
+  EXPECT_EQ(idle.wavmark, 0);
+  EXPECT_EQ(l.subwavex[3], 0);
+}
+
+// Behind the newest column (the picture kept after a jump back) a marker
+// placed now stands where its time is drawn, not right of the now line by
+// the distance to the newest column.
+TEST(WaveMarkers, AMarkerPlacedBehindTheNewestColumnStandsAtItsTime) {
+  Fixture f;
+  f.play(0.5, 1.5);
+  // The markers start again from the displayed cue (none displayed).
+  std::fill(f.l.subwavex.begin(), f.l.subwavex.end(), 0);
+  f.w.wavmark = 0;
+  f.w.wavfromcur = false;
+  f.l.cursub = 0;
+  f.feed(0.2);  // behind the newest column (1.5 s)
+  ASSERT_TRUE(waveBehind(f.w, 2000));
+  EXPECT_EQ(f.w.wavmark, 1);
+  EXPECT_EQ(f.l.subwavex[1], 300 - (int)std::trunc((f.w.wavtime - 10000) / 10000.0 / kCol));
+  EXPECT_LT(f.l.subwavex[1], 300);
 }
 
 TEST(WaveMarkers, AMarkerIndexFromALongerTableStaysInsideTheNewOne) {

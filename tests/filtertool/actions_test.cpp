@@ -338,6 +338,16 @@ TEST(Actions, DroppingRecordsInCategoriesSevenAndEight) {
   EXPECT_EQ(t.readRecords(false), "/a.ax?A\r\n");  // the other file stays
   EXPECT_EQ(d.rowCount(), 0);
 
+  // A line whose bytes are not valid code page 932 is listed and can be dropped.
+  t.writeRecords(false, "/c.ax?bad\xFF\x81\r\n/a.ax?A\r\n");
+  d.setCategory(kChangedFilters);
+  ASSERT_EQ(d.rowCount(), 2);
+  d.answers = {QMessageBox::Yes};
+  d.pickRow(d.names()[0]);
+  d.OnDeleteRestoreInfo();
+  EXPECT_EQ(t.readRecords(false), "/a.ax?A\r\n");
+  EXPECT_EQ(d.names(), (QStringList{"A"}));
+
   // Elsewhere the command does nothing.
   d.setCategory(kAllFilters);
   d.messages.clear();

@@ -171,10 +171,15 @@ TEST_F(LibModules, WithoutWriteAccessTheMessageNamesTheFilterStoreFile) {
       EXPECT_EQ(d.details[i], "");
       continue;
     }
-    // In Japanese, naming the filter store and its path once.
-    EXPECT_EQ(d.details[i], QString::fromUtf8("フィルタ登録ファイル ") + QString::fromStdString(t.machineHive()) +
-                                QString::fromUtf8(" に書き込めません。"))
+    // In Japanese, naming the filter store and its path once; the store's
+    // own explanation below, in Japanese too.
+    const QStringList lines = d.details[i].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << d.messages[i];
+    EXPECT_EQ(lines[0], QString::fromUtf8("フィルタ登録ファイル ") + QString::fromStdString(t.machineHive()) +
+                            QString::fromUtf8(" に書き込めません。"))
         << d.messages[i];
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("フィルタ登録ファイルに保存できません: "))) << lines[1].toStdString();
+    EXPECT_FALSE(lines[1].contains(QString::fromStdString(t.machineHive())));
   }
   EXPECT_EQ(t.readRecords(false), "<missing>");
 }

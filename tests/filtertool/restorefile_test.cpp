@@ -39,6 +39,20 @@ TEST(RestoreFile, RemovesByPathOrWholeLineAndKeepsOddLines) {
   EXPECT_EQ(list[1].name, "X\rtail");
 }
 
+// A line not valid in code page 932 reads as some text that no longer gives
+// its bytes back: it is dropped by its own bytes.
+TEST(RestoreFile, ALineNotValidInCodePage932IsDroppedByItsBytes) {
+  fx::TempStore t;
+  t.writeRecords(false, "/m/c.ax?bad\xFF\x81\r\n/m/a.ax?A\r\n");
+  RestoreFile f(t.recordPath(false));
+  const auto list = f.list();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].line, "/m/c.ax?bad\xFF\x81");
+  EXPECT_EQ(f.remove(list[0].path + u'?' + list[0].name, true), 0);  // the text cannot name it
+  EXPECT_EQ(f.remove(list[0]), 1);
+  EXPECT_EQ(t.readRecords(false), "/m/a.ax?A\r\n");
+}
+
 TEST(RestoreFile, RefusesRecordsThatWouldBreakALine) {
   fx::TempStore t;
   RestoreFile f(t.recordPath(false));

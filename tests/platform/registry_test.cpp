@@ -211,7 +211,11 @@ TEST(Registry, DamagedFilesAreReportedAndNeverOverwritten) {
   Hive h(path);
   std::string err;
   EXPECT_FALSE(h.load(&err));
-  EXPECT_NE(err.find(path), std::string::npos);
+  EXPECT_EQ(err.rfind("設定ファイルが壊れています", 0), 0u) << err;  // the caller names the path
+  Hive store(path);
+  store.setStoreName("フィルタ登録ファイル");
+  EXPECT_FALSE(store.load(&err));
+  EXPECT_EQ(err.rfind("フィルタ登録ファイルが壊れています", 0), 0u) << err;
   h.setString("k", "v", "x");
   err.clear();
   EXPECT_FALSE(h.save(&err));
@@ -307,7 +311,7 @@ TEST(Registry, OneVeryDeepKeyPathIsDamageNotAnEndlessCopy) {
   std::string err;
   EXPECT_FALSE(h.load(&err));
   EXPECT_TRUE(h.corrupt());
-  EXPECT_NE(err.find("damaged"), std::string::npos);
+  EXPECT_NE(err.find("が壊れています"), std::string::npos);
   h.setString(kKey, "x", "1");
   EXPECT_FALSE(h.save());
   EXPECT_EQ(slurp(path), bytes);  // left as it is
@@ -343,7 +347,7 @@ TEST(Registry, MoreThanAHiveMayHoldIsDamageAndIsNeverWritten) {
     Hive h(path);
     std::string err;
     EXPECT_FALSE(h.load(&err));
-    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    EXPECT_NE(err.find("が壊れています"), std::string::npos) << err;
     h.setString(kKey, "x", "1");
     EXPECT_FALSE(h.save());
     EXPECT_EQ(slurp(path), file);

@@ -79,10 +79,9 @@ TEST_F(MainTransTest, AWordRegisteredOnTheOverlayLandsInWordCsvWhileTheWindowGoe
   w->action("n_gtsword")->trigger();
   load(kCue);
   auto* ov = MainTestAccess::tp_sub(*w);
-  ASSERT_TRUE(ov->hooks.wordentry);
   QElapsedTimer t;
   t.start();
-  ov->hooks.wordentry(1, "cat", L().subtext[1]);
+  emit ov->wordPicked(1, "cat", L().subtext[1]);
   EXPECT_LT(t.elapsed(), 300);  // the reply is not waited for
   int ticks = 0;
   QTimer tick;
@@ -146,7 +145,7 @@ TEST_F(MainTransTest, ClosingDuringARequestReturnsPromptly) {
   load(kCue);
   ASSERT_TRUE(server.waitForRequests(1, 3000));
   auto* ov = MainTestAccess::tp_sub(*w);
-  ov->hooks.wordentry(1, "cat", L().subtext[1]);  // an on-demand request too
+  emit ov->wordPicked(1, "cat", L().subtext[1]);  // an on-demand request too
   ASSERT_TRUE(server.waitForRequests(2, 3000));
   QElapsedTimer t;
   t.start();
@@ -235,7 +234,7 @@ TEST_F(MainTransNoHostTest, WithNoHostNothingIsSent) {
   w->action("http1")->trigger();
   EXPECT_EQ(MainTestAccess::ts(*w)->workerCount(), 0);
   // A registration still writes its record, with no translation.
-  MainTestAccess::tp_sub(*w)->hooks.wordentry(1, "cat", L().subtext[1]);
+  emit MainTestAccess::tp_sub(*w)->wordPicked(1, "cat", L().subtext[1]);
   ASSERT_TRUE(waitUntil([&] { return tl::paths::fileExists(path("word.csv")); }, 3000));
   EXPECT_NE(read("word.csv").find(",no0001,cat,,The"), std::string::npos);
   pump(500);

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include "audio/AudioIO.h"
 #include "audio/Mixers.h"
 #include "mainwindow_fixture.h"
 #include "player/wave/wavepanel.h"
+#include "player/widgets/Extrkbar.h"
 #include "support/mainaccess.h"
 
 namespace tltest {
@@ -94,6 +96,31 @@ TEST_F(MainWaveTest, APlayedMediumFillsTheViewWithMarkers) {
   EXPECT_GT(green, 100);
 }
 
+// Subtitles opened while a video plays: the player stops and plays again
+// from the start.  The picture starts again with it, and each cue's start is
+// drawn where its time is (cue 1 not right of the now line once passed,
+// cue 2's start drawn when it comes).
+TEST_F(MainWaveTest, SubtitlesOpenedWhileAVideoPlaysStartThePictureAgain) {
+  openMovie();
+  play(8.0);
+  Panel5* p = A::wavePanel(*w);
+  ASSERT_GT(p->wave.wavtime, 70000);
+  load(kTwoCues);
+  EXPECT_EQ(p->wave.wavcount, 0);
+  player->play();
+  play(3.5);
+  const int nowLine = p->p_wav1->width() - p->p_wav1->width() / 4;
+  EXPECT_GT(p->wave.wavcount, 100);  // drawn again (less the pauses at the cue ends)
+  EXPECT_GT(L().subwavex[1], 0);
+  EXPECT_LT(L().subwavex[1], nowLine);
+  EXPECT_GT(L().subwavex[3], 0);
+  EXPECT_LE(L().subwavex[3], nowLine);
+  const tl::WavePicture pic = p->picture();
+  int starts = 0;
+  for (const tl::WaveMarker& m : pic.markers) starts += m.color == tl::WaveColor::Yellow;
+  EXPECT_EQ(starts, 2);
+}
+
 // The recording of the first medium goes on through the second one, and
 // no failure is said for it.
 TEST_F(MainWaveTest, ASecondMediumKeepsTheRecordingAndSaysNoFailure) {
@@ -126,6 +153,30 @@ TEST_F(MainWaveTest, ATimingShiftMovesThePlacedMarkersOnly) {
     else
       EXPECT_EQ(after[i], before[i]) << i;
   }
+}
+
+// A change of times, from the commands or set on the waveform, is announced
+// once; the main window's own part (the seek bar's range) follows from it.
+TEST_F(MainWaveTest, ATimingChangeIsAnnouncedOnceAndTheWindowFollows) {
+  load(kTwoCues);
+  openMovie();
+  play(2.6);
+  int timing = 0;
+  QObject::connect(w->model(), &LessonModel::changed, [&](tl::Change c, int) { timing += c == tl::Change::Timing; });
+  w->adjshift(20000);  // every cue 2 s later
+  EXPECT_EQ(timing, 1);
+  EXPECT_EQ(A::tb_point(*w)->minimum(), 3);
+  EXPECT_EQ(A::tb_point(*w)->maximum(), 23);
+  // Ctrl + right click on the view: the nearest end is set there.
+  QWidget* box = A::wavePanel(*w)->p_wav1;
+  const QPoint at(box->width() - box->width() / 4 - 5, 10);
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, QPointF(at), box->mapToGlobal(QPointF(at)), Qt::RightButton,
+                  t == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(box, &e);
+  }
+  EXPECT_TRUE(L().srtdirty);
+  EXPECT_EQ(timing, 2);
 }
 
 TEST_F(MainWaveTest, TheViewItemUncheckedClosesTheDevice) {

@@ -166,13 +166,15 @@ TEST(MenuOverlay, CollapsesDuringMenusAndComesBack) {
 
 #include "player/dialogs/ted.h"
 #include "player/dialogs/urlopen.h"
+#include "support/quiethost.h"
 
 namespace {
 
 TEST(UrlOpen, EmptyAddressOpensNothingAndTheDialogStays) {
   Tf_urlopen u;
-  std::vector<std::string> opened;
-  u.openMovie = [&](const std::string& url) { opened.push_back(url); };
+  auto host = std::make_shared<tl::test::QuietHost>();
+  u.setHost(host);
+  std::vector<std::string>& opened = host->opened;
   u.show();
   auto* edit = u.findChild<QLineEdit*>(QStringLiteral("Edit1"));
   auto* button = u.findChild<QPushButton*>(QStringLiteral("Button1"));

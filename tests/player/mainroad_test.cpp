@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWheelEvent>
+#include <stdexcept>
 
 #include "mainwindow_fixture.h"
 #include "platform/media/videowidget.h"
@@ -101,6 +103,45 @@ TEST_F(MainRoadTest, PlayerFailuresAreReportedNotFatal) {
 // window's own commands report its failure as well: the history menu, a
 // dropped file, the list's jump, a click on the waveform, the number jump
 // and a click on the focus bar.
+// A failure of another kind inside the key handling (here the clear sound)
+// names the key, the cursor and the cue; the keys after it are handled.
+TEST_F(MainRoadTest, AFailureInTheKeyHandlingIsShownAndTypingGoesOn) {
+  struct FailingSound : tl::SoundPlayer {
+    void playAsync(const std::string&) override { throw std::runtime_error("no sound"); }
+    void stop() override {}
+  };
+  static FailingSound failing;
+  MainDeps d = deps();
+  d.sound = &failing;
+  player = static_cast<tl::FakePlayer*>(d.player.get());
+  w = std::make_unique<Tf_main>(std::move(d));
+  w->setForceForeground(true);
+  w->resize(640, 480);
+  w->show();
+  auto type = [this](const std::string& letters) {
+    for (char c : letters) {
+      for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(t, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar::fromLatin1(c)));
+        QApplication::sendEvent(A::Panel1(*w), &e);
+      }
+    }
+  };
+  openAll();
+  playThrough(2.1);
+  ASSERT_EQ(L().cursub, 1);
+  type("hi");
+  EXPECT_EQ(L().subclear[1], 1);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(),
+            "キープレス内エラーi," + std::to_string(L().subcsr) + "," + std::to_string(L().possub));
+  messages.clear();
+  playThrough(3.5);
+  ASSERT_EQ(L().cursub, 3);
+  type("goon");
+  EXPECT_EQ(L().subclear[3], 1);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(MainRoadTest, PlayerFailuresFromTheOtherHandlersAreReported) {
   withWindows = true;
   make();

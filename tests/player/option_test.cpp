@@ -26,6 +26,7 @@
 #include "player/dialogs/ted.h"
 #include "player/dialogs/urlopen.h"
 #include "player/words/wordopen.h"
+#include "support/quiethost.h"
 #include "player/words/wordtest.h"
 
 namespace {
@@ -37,21 +38,38 @@ std::string stored(const tl::reg::Hive& h, const std::string& name, const std::s
   return h.getString(key, name, s) ? s : std::string("<none>");
 }
 
-// A dialog on an in-memory hive, with its hooks recording what they get.
+// The main window as the dialog's host: it records what it gets.
+struct OptionHost : tl::test::QuietHost {
+  std::vector<QString> shown;
+  std::vector<tl::Settings> applied;
+  int refreshed = 0;
+  std::function<void(tl::Settings&)> collect;
+  std::function<void(int)> device;
+  void applySettings(const tl::Settings& s) override { applied.push_back(s); }
+  void collectSettings(tl::Settings& s) override {
+    if (collect) collect(s);
+  }
+  void refresh() override { ++refreshed; }
+  void setWaveDevice(int d) override {
+    if (device) device(d);
+  }
+  void message(const QString& text, const QString&, QWidget*) override { shown.push_back(text); }
+};
+
+// A dialog on an in-memory hive over that host.
 struct Fixture {
   tl::reg::Hive hive;
   Tf_sub sub;
+  std::shared_ptr<OptionHost> host = std::make_shared<OptionHost>();
   std::unique_ptr<Tf_option> dlg;
-  std::vector<QString> messages;
-  std::vector<tl::Settings> applied;
-  int refreshed = 0;
+  std::vector<QString>& messages = host->shown;
+  std::vector<tl::Settings>& applied = host->applied;
+  int& refreshed = host->refreshed;
 
   void make() {
     dlg = std::make_unique<Tf_option>(hive);
     dlg->setListWindow(&sub);
-    dlg->showMessage = [this](const QString& m) { messages.push_back(m); };
-    dlg->applyToMain = [this](const tl::Settings& s) { applied.push_back(s); };
-    dlg->refreshMain = [this] { ++refreshed; };
+    dlg->setHost(host);
     dlg->FormCreate();
   }
 };
@@ -170,7 +188,7 @@ TEST(Option, StoredModeAndGridReachTheControls) {
 TEST(Option, SaveCollectsTheMainWindowsValues) {
   Fixture f;
   f.make();
-  f.dlg->collectFromMain = [](tl::Settings& s) {
+  f.host->collect = [](tl::Settings& s) {
     s.panel1 = 0;
     s.opt.win7 = true;
     s.tpx = 40;
@@ -190,7 +208,7 @@ TEST(Option, WaveDeviceComboTakesWholeNumbersOnly) {
   Fixture f;
   f.make();
   int device = 99;
-  f.dlg->setWaveDevice = [&](int d) { device = d; };
+  f.host->device = [&](int d) { device = d; };
   f.dlg->ComboBox1->setEditText("x");
   emit f.dlg->ComboBox1->lineEdit()->editingFinished();
   EXPECT_EQ(device, 99);

@@ -145,7 +145,7 @@ TEST(Overlay, OutlineAndBoldUnderline) {
 TEST(Overlay, LogLineInGreenUntilNextRepaint) {
   Fixture f;
   QString status;
-  f.ov->hooks.statusText = [&](const QString& s) { status = s; };
+  QObject::connect(f.ov.get(), &TSubOverlay::logged, [&](const QString& s) { status = s; });
   f.ov->logout("saved");
   EXPECT_EQ(status, "saved");
   QImage img = f.paint();
@@ -289,9 +289,9 @@ TEST(Overlay, RightClickRegistersWordRightDragARange) {
   Fixture f;
   int slot = 0;
   std::string word, sentence;
-  f.ov->hooks.wordentry = [&](int s, const std::string& w, const std::string& t) {
+  QObject::connect(f.ov.get(), &TSubOverlay::wordPicked, [&](int s, const std::string& w, const std::string& t) {
     slot = s, word = w, sentence = t;
-  };
+  });
   ovl::OverlayLayout o = f.lay();
   QPoint at = cellCentre(o, 2);  // the hidden "n" copies the real word
   mouse(*f.ov, QEvent::MouseButtonPress, at, Qt::RightButton);
@@ -303,7 +303,6 @@ TEST(Overlay, RightClickRegistersWordRightDragARange) {
   // the registration says when it is done, not the click
   EXPECT_TRUE(f.ov->logText().isEmpty());
   // a drag from line 2 back to line 1
-  f.ov->hooks.wordentry = [&](int, const std::string& w, const std::string&) { word = w; };
   mouse(*f.ov, QEvent::MouseButtonPress, cellCentre(o, 12), Qt::RightButton);
   mouse(*f.ov, QEvent::MouseButtonRelease, cellCentre(o, 5), Qt::RightButton);
   EXPECT_EQ(word, "one\r\nLin");
@@ -322,13 +321,23 @@ TEST(Overlay, RightClickRegistersWordRightDragARange) {
 TEST(Overlay, LeftClicksMoveCursorSyncOrDrag) {
   Fixture f;
   int col = 0, from = 0, sslot = 0, scol = 0;
-  bool moved = true;
-  f.ov->hooks.clickwordg = [&](int c) { col = c; return moved; };
-  f.ov->hooks.clickadjg = [&](int a, int s, int c) { from = a, sslot = s, scol = c; };
+  QObject::connect(f.ov.get(), &TSubOverlay::wordClicked, [&](int c) { col = c; });
+  QObject::connect(f.ov.get(), &TSubOverlay::syncClicked, [&](int a, int s, int c) { from = a, sslot = s, scol = c; });
   ovl::OverlayLayout o = f.lay();
   mouse(*f.ov, QEvent::MouseButtonPress, cellCentre(o, 3), Qt::LeftButton);
   mouse(*f.ov, QEvent::MouseButtonRelease, cellCentre(o, 3), Qt::LeftButton);
   EXPECT_EQ(col, 4);
+  // an opened letter is no target: the press drags the text
+  const int tpx = f.ov->tpx();
+  f.l.subflg[f.l.cursub][3] = flg_open;
+  col = 0;
+  mouse(*f.ov, QEvent::MouseButtonPress, cellCentre(o, 3), Qt::LeftButton);
+  moveTo(*f.ov, cellCentre(o, 3) + QPoint(10, 0), Qt::LeftButton);
+  mouse(*f.ov, QEvent::MouseButtonRelease, cellCentre(o, 3) + QPoint(10, 0), Qt::LeftButton);
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(f.ov->tpx(), tpx + 10);
+  f.ov->setTextPos(tpx, f.ov->tpy());
+  f.l.subflg[f.l.cursub][3] = flg_closed;
   // Alt on the previous cue marks it as the start of a partial shift
   QPoint pre(o.pre.x + 1, o.pre.y + o.m.gscellh / 2);
   mouse(*f.ov, QEvent::MouseButtonPress, pre, Qt::LeftButton, Qt::AltModifier);
@@ -347,8 +356,7 @@ TEST(Overlay, LeftClicksMoveCursorSyncOrDrag) {
   sslot = 0;
   mouse(*f.ov, QEvent::MouseButtonPress, pre, Qt::LeftButton, Qt::AltModifier);
   EXPECT_EQ(sslot, 0);
-  // a press that moves no cursor drags the text
-  moved = false;
+  // a press off the hidden letters drags the text
   mouse(*f.ov, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
   moveTo(*f.ov, {80, 70}, Qt::LeftButton);
   mouse(*f.ov, QEvent::MouseButtonRelease, {80, 70}, Qt::LeftButton);

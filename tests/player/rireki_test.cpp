@@ -1,7 +1,9 @@
 // The study history window over a folder of progress files.
 #include "player/history/rireki.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -46,7 +48,13 @@ class History : public ::testing::Test {
   QString cell(int row, int col) { return r->rows()->index(row, col).data().toString(); }
   tl::test::TempFolder tmp{"tl-history"};
   fs::path dir{tmp.path};
-  std::shared_ptr<tl::test::QuietHost> host = std::make_shared<tl::test::QuietHost>();
+  // The main window's study time as the history asks its host for it.
+  struct Host : tl::test::QuietHost {
+    int64_t base = 0;
+    uint32_t start = 0, now = 0;
+    void studyTime(int64_t& b, uint32_t& s, uint32_t& n) override { b = base, s = start, n = now; }
+  };
+  std::shared_ptr<Host> host = std::make_shared<Host>();
   std::vector<std::string>&messages = host->messages, &questions = host->questions, &captions = host->captions;
   int& answer = host->answer;
   std::unique_ptr<Tf_rireki> r = std::make_unique<Tf_rireki>(host);
@@ -110,11 +118,9 @@ TEST_F(History, EmptyFolderMissingFolderAndStudyTime) {
   EXPECT_EQ(r->SearchFile(), 0);
   r->N3Click();
   EXPECT_EQ(messages.back(), "現在ランクはEです（達成文字数0文字）");
-  r->studyTime = [](int64_t& base, uint32_t& start, uint32_t& now) {
-    base = 7200000;
-    start = 1000;
-    now = 1000 + 90500;
-  };
+  host->base = 7200000;
+  host->start = 1000;
+  host->now = 1000 + 90500;
   r->N6Click();
   EXPECT_EQ(messages.back(), "総学習時間:02:01:30 今回学習時間00:01:30");
 }
@@ -144,6 +150,24 @@ TEST_F(History, BarPaintedGreenThenRed) {
   EXPECT_EQ(img.pixelColor(c.left() + c.width() * 70 / 100, y), QColor(255, 0, 0));
   EXPECT_NE(img.pixelColor(c.left() + c.width() * 90 / 100, y), QColor(255, 0, 0));
   EXPECT_NE(img.pixelColor(c.right() + 3, y), QColor(0, 255, 0));
+}
+
+// At the opening size every column is in view with its own width, also with
+// rows enough for a vertical scroll bar; a value wider than its column shows
+// whole in the cell's tip.
+TEST_F(History, EveryColumnInViewAtTheOpeningSize) {
+  for (int i = 0; i < 40; ++i) sav("work" + std::to_string(i) + ".dat", progress(1, 1, 1, 3));
+  r->show();
+  QApplication::processEvents();  // the listing of the show event, and the layout
+  QTableView* g = r->grid();
+  ASSERT_TRUE(g->verticalScrollBar()->isVisible());
+  const int widths[] = {294, 56, 326, 49, 52, 101, 64};
+  for (int c = 0; c < 7; ++c) {
+    EXPECT_EQ(g->columnWidth(c), widths[c]) << c;
+    EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width()) << c;
+  }
+  EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(r->rows()->index(0, 6).data(Qt::ToolTipRole).toString(), "33.3333333333333");
 }
 
 TEST_F(History, Screenshot) {

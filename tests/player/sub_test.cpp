@@ -60,9 +60,11 @@ struct FakeHost : MainHost {
     afterflgchgCore(m.lesson());
     m.announce(Change::Letters);
   }
-  void timeEdited(int32_t slot) override { calls.push_back("time " + std::to_string(slot)); }
-  void starChanged(int32_t slot) override { calls.push_back("star " + std::to_string(slot)); }
-  void memoChanged(int32_t slot) override { calls.push_back("memo " + std::to_string(slot)); }
+  // What the model announced, as the main window hears it.
+  std::vector<std::pair<Change, int>> announced;
+  FakeHost() {
+    QObject::connect(&m, &LessonModel::changed, [this](Change c, int slot) { announced.emplace_back(c, slot); });
+  }
   void scenesChanged() override {
     calls.push_back("scenes");
     m.announce(Change::Scenes);
@@ -88,6 +90,13 @@ struct FakeHost : MainHost {
   bool mainTimerEnabled() override { return timer; }
   void setMainTimerEnabled(bool on) override { timer = on; }
   void toggleFullScreen() override {}
+  void applySettings(const Settings&) override {}
+  void collectSettings(Settings&) override {}
+  void refresh() override {}
+  bool overlayFontSizes(int32_t&, int32_t&) override { return false; }
+  void setWaveDevice(int) override {}
+  void studyTime(int64_t&, uint32_t&, uint32_t&) override {}
+  void openMovie(const std::string&) override {}
 
   void load(int n) {
     std::string srt;
@@ -195,13 +204,15 @@ TEST_F(SubWindow, GridMouseJumpsAnywhereAndSizesRows) {
 
 TEST_F(SubWindow, StarToggleUnderThePointerMarksProgressUnsaved) {
   sub.selectRow(rowOf(1));
+  host->announced.clear();
   sub.toggleStarAt(rowOf(7));  // the row under the pointer, not the selected one
   EXPECT_EQ(L().substar[7], 1);
   EXPECT_EQ(L().substar[1], 0);
   EXPECT_TRUE(L().flgdirty);
-  EXPECT_EQ(host->calls.back(), "star 7");
+  ASSERT_EQ(host->announced.size(), 1u);  // once, and the list follows it
+  EXPECT_EQ(host->announced.back(), std::make_pair(Change::Stars, 7));
   sub.toggleStarAt(rowOf(8));  // a second row: nothing
-  EXPECT_EQ(host->calls.size(), 1u);
+  EXPECT_EQ(host->announced.size(), 1u);
 }
 
 TEST_F(SubWindow, SortedActionsMapRowsToSlots) {
@@ -245,7 +256,7 @@ TEST_F(SubWindow, TimeCellStoresAndRefreshes) {
   ASSERT_TRUE(sub.rows()->setData(i, QStringLiteral("00:01:02,345"), Qt::EditRole));
   EXPECT_EQ(L().subtime[3], 623450);
   EXPECT_TRUE(L().srtdirty);
-  EXPECT_EQ(host->calls.back(), "time 3");
+  EXPECT_EQ(host->announced.back(), std::make_pair(Change::Timing, 3));
   // The list's own text again: nothing changes.
   L().subtime[3] = 623456;
   L().srtdirty = false;
@@ -304,6 +315,7 @@ TEST_F(SubWindow, SyncKeepsItsFirstSlotAndJumpsStopAtZero) {
 TEST_F(SubWindow, NothingLoadedOrSelectedDoesNothing) {
   host->m.lesson() = Lesson{};
   host->m.announce(Change::Load);
+  host->announced.clear();
   sub.subjamp();
   sub.sync();
   sub.stretch();
@@ -314,6 +326,7 @@ TEST_F(SubWindow, NothingLoadedOrSelectedDoesNothing) {
   EXPECT_TRUE(host->plays.empty());
   EXPECT_TRUE(host->shifts.empty());
   EXPECT_TRUE(host->calls.empty());
+  EXPECT_TRUE(host->announced.empty());
   EXPECT_TRUE(host->messages.empty());
 }
 

@@ -28,7 +28,10 @@ struct FakeHost : tl::test::QuietHost {
   double pos = 0;
   bool throwOnPosition = false;
   std::vector<tl::ttime> played, shifts;
-  int timesSetCount = 0;
+  int timesSetCount = 0;  // Timing announcements
+  FakeHost() {
+    QObject::connect(&m, &LessonModel::changed, [this](tl::Change c, int) { timesSetCount += c == tl::Change::Timing; });
+  }
   bool position(double& s) override {
     if (throwOnPosition) throw std::runtime_error("position lost");
     s = pos;
@@ -39,7 +42,6 @@ struct FakeHost : tl::test::QuietHost {
     return true;
   }
   void adjshift(tl::ttime d) override { shifts.push_back(d); }
-  void timesSet() override { ++timesSetCount; }
   // The displayed cue follows the position as the main timer would.
   void follow() {
     const tl::ttime t = std::llround(pos * 10000);

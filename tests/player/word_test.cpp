@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -241,6 +243,12 @@ TEST_F(WordWindowTest, CurrentWorkReviewReplaysTheCue) {
   t.show();
   t.Button7Click();  // no subtitles loaded
   EXPECT_EQ(t.l_word->text(), "テスト対象は終了しました");
+  // A press on the end's text copies it, as a press on a reviewed word does.
+  QApplication::clipboard()->clear();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(t.l_word, &press);
+  EXPECT_EQ(QApplication::clipboard()->text(), "テスト対象は終了しました");
   t.Button5Click();
   EXPECT_TRUE(t.Button7->isVisible());
   w->srtfileopen(path("a b.srt"));

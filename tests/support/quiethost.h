@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "player/lessonmodel.h"
 #include "player/wave/wavepanel.h"
 
@@ -33,9 +34,6 @@ struct QuietHost : WaveHost {
   }
   bool mediumOpen() override { return medium; }
   void afterflgchg() override {}
-  void timeEdited(int32_t) override {}
-  void starChanged(int32_t) override {}
-  void memoChanged(int32_t) override {}
   void scenesChanged() override {}
   bool srtsav() override { return true; }
   bool subflgsave() override { return true; }
@@ -50,6 +48,14 @@ struct QuietHost : WaveHost {
   bool mainTimerEnabled() override { return true; }
   void setMainTimerEnabled(bool) override {}
   void toggleFullScreen() override {}
+  void applySettings(const Settings&) override {}
+  void collectSettings(Settings&) override {}
+  void refresh() override {}
+  bool overlayFontSizes(int32_t&, int32_t&) override { return false; }
+  void setWaveDevice(int) override {}
+  void studyTime(int64_t& base, uint32_t& start, uint32_t& now) override { base = start = now = 0; }
+  void openMovie(const std::string& url) override { opened.push_back(url); }
+  std::vector<std::string> opened;  // the addresses openMovie got
   // the waveform's own
   bool eosVisible() override { return false; }
   bool position(double& s) override {
@@ -58,7 +64,6 @@ struct QuietHost : WaveHost {
   }
   bool mediumEnded() override { return false; }
   void adjshift(ttime) override {}
-  void timesSet() override {}
 };
 
 }  // namespace tl::test
