@@ -67,12 +67,13 @@ struct FakeHost : MainHost {
     calls.push_back("scenes");
     m.announce(Change::Scenes);
   }
-  bool srtsav() override {
-    ++srtWrites;
-    if (srtOk) m.lesson().srtdirty = false;
-    return srtOk;
-  }
-  bool subflgsave() override {
+  bool saveWork(bool withSrt) override {
+    Lesson& l = m.lesson();
+    if (withSrt || l.textdirty) {
+      ++srtWrites;
+      if (!srtOk) return false;
+      l.srtdirty = l.textdirty = false;
+    }
     ++progressWrites;
     return true;
   }
@@ -381,14 +382,14 @@ TEST_F(SubWindow, EditSavesBothOrNeitherAndProgressSaveWritesTheSrtFirst) {
   EXPECT_TRUE(host->timer);
   EXPECT_EQ(L().subflg[3], (std::vector<int32_t>{flg_out, flg_out, flg_out, flg_hinted, flg_hinted, flg_hinted,
                                                  flg_out, flg_out}));
-  // Unsaved edit: a progress-only save writes the SRT first.
-  EXPECT_TRUE(edit.textUnsaved());
+  // The unsaved edit is the lesson's: a progress-only save writes the SRT first.
+  EXPECT_TRUE(L().textdirty);
   host->srtOk = true;
-  EXPECT_TRUE(edit.saveProgress());
+  EXPECT_TRUE(host->saveWork(false));
   EXPECT_EQ(host->srtWrites, 2);
   EXPECT_EQ(host->progressWrites, 1);
-  EXPECT_FALSE(edit.textUnsaved());
-  EXPECT_TRUE(edit.saveProgress());
+  EXPECT_FALSE(L().textdirty);
+  EXPECT_TRUE(host->saveWork(false));
   EXPECT_EQ(host->srtWrites, 2);
 }
 
