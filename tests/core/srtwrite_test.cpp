@@ -270,6 +270,14 @@ TEST(SrtSaveAs, RefusesToOverwriteAndWritesNothing) {
   EXPECT_EQ(l.srtpath, f.path("talk.srt"));
   EXPECT_TRUE(l.srtdirty);
 
+  // Without a progress file of its own, the work is refused naming the file
+  // under the new name, the one that is in the way.
+  fs::remove(l.savpath);
+  const SaveResult n = srtSaveAs(l, f.path("other.srt"), f.exedir());
+  EXPECT_FALSE(n.ok);
+  EXPECT_EQ(n.message.rfind(f.path("sav/other.dat") + "が既にあるため", 0), 0u) << n.message;
+  ASSERT_TRUE(paths::atomicWriteFile(l.savpath, "mine"));
+
   // A new SRT that cannot be written moves no progress file.
   const SaveResult w = srtSaveAs(l, f.path("nofolder/x.srt"), f.exedir());
   EXPECT_FALSE(w.ok);

@@ -271,6 +271,33 @@ TEST_F(SubWindow, MemoRowIsReadOnlyWhileMarksAreShown) {
   EXPECT_EQ(cell(rowOf(4), kColText), "***   ");
 }
 
+// A memo is stored with every change, typed anywhere in the cell; an
+// Escape afterwards keeps it.
+TEST_F(SubWindow, MemoIsStoredAsItIsTypedAndEscapeKeepsIt) {
+  sub.resize(760, 480);
+  sub.show();
+  L().flgdirty = false;
+  const QModelIndex i = sub.rows()->index(rowOf(4), kColText);
+  sub.subgrid->setCurrentIndex(i);
+  sub.subgrid->edit(i);
+  auto* editor = qobject_cast<QLineEdit*>(sub.subgrid->indexWidget(i));
+  ASSERT_NE(editor, nullptr);
+  auto key = [&](int k, const QString& text = {}) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &e);
+  };
+  key(Qt::Key_A, QStringLiteral("a"));
+  key(Qt::Key_B, QStringLiteral("b"));
+  EXPECT_EQ(L().submemo[3], "ab");
+  EXPECT_TRUE(L().flgdirty);
+  editor->setCursorPosition(1);
+  key(Qt::Key_X, QStringLiteral("x"));
+  EXPECT_EQ(L().submemo[3], "axb");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(L().submemo[3], "axb");
+  EXPECT_EQ(cell(rowOf(4), kColText), "axb");
+}
+
 TEST_F(SubWindow, SearchSelectsTheRowAndReports) {
   L().subtext[3] = "Well HELLO\r\n";
   find.e_sc->setText(QStringLiteral("hello"));
