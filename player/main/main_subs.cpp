@@ -131,7 +131,7 @@ bool Tf_main::saveAsUtf8(const tl::SaveResult& r) {
   q += QStringLiteral("\n「はい」: ファイルをUTF-8で保存します（すべての字幕をUTF-8に変換し、文字は失われません）"
                       "\n「いいえ」: 保存せずに字幕の編集に戻ります");
   if (question(q, QStringLiteral("字幕の文字コード"), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) return true;
-  if (windows_ && r.unfitSlot > 0) windows_->editCue(r.unfitSlot);
+  if (windows_ && L.subown.count(r.unfitSlot)) windows_->editCue(r.unfitSlot);
   return false;
 }
 
