@@ -308,7 +308,8 @@ class Tf_main : public QMainWindow {
   bool writeSrt(const std::function<tl::SaveResult(bool asUtf8)>& write);
   bool saveAsUtf8(const tl::SaveResult& r);
   void a_allsaveExecute();
-  // "字幕上書き保存": writes the SRT file over itself.
+  // "字幕上書き保存": writes the SRT file over itself, with the progress
+  // when an edited cue text goes into it.
   void N24Click();
   // "字幕別名保存": writes the SRT file under a new name.
   void N25Click();

@@ -188,7 +188,8 @@ void Tf_main::a_allsaveExecute() {
 }
 
 void Tf_main::N24Click() {
-  if (srtsav()) logout("字幕セーブしました");
+  // An edited text goes into the file with the progress that describes it.
+  if (L.textdirty ? saveWork(true) : srtsav()) logout("字幕セーブしました");
 }
 
 void Tf_main::N25Click() {
@@ -196,6 +197,7 @@ void Tf_main::N25Click() {
   QString f = QFileDialog::getSaveFileName(this, QString(), U(L.srtpath));
   if (f.isEmpty()) return;
   const std::string path = f.toStdString();
+  const bool edited = L.textdirty;
   bool written = false;
   const bool ok = writeSrt([&](bool asUtf8) {
     tl::SaveResult r = tl::srtSaveAs(L, path, exedir_, asUtf8);
@@ -203,6 +205,11 @@ void Tf_main::N25Click() {
     return r;
   });
   if (!ok || !written) return;
+  // The progress moved with the file describes the texts before the edit.
+  if (edited) {
+    L.flgdirty = true;
+    subflgsave();
+  }
   logout("字幕別名セーブしました");
   captionset();
   // The medium playing goes to the head of the recent files.

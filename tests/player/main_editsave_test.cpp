@@ -65,4 +65,26 @@ TEST_F(EditSaveTest, TextTheFileCannotHoldIsAskedAboutBeforeAnythingIsWritten) {
   EXPECT_EQ(L().srtcodepage, 65001);
 }
 
+// "字幕上書き保存" of an edited text writes the progress with it: the
+// progress saved before the edit would not fit the new text.
+TEST_F(EditSaveTest, SubtitleSaveOfAnEditTakesTheProgressAlong) {
+  load(tltest::kSpacedCues);
+  L().subflg[1][0] = tl::flg_open;
+  L().flgdirty = true;
+  ASSERT_TRUE(w->subflgsave());
+  Tf_subedit& edit = *ws->f_subedit;
+  edit.editset(3);
+  edit.r_subedit->setPlainText(QString::fromUtf8("Go on, Zo\u00EB"));  // a longer text
+  answer = QMessageBox::No;
+  edit.Button1Click();
+  w->action("N24")->trigger();
+  EXPECT_FALSE(L().textdirty);
+  EXPECT_FALSE(L().flgdirty);
+  messages.clear();
+  w->srtfileopen(path("a.srt"));
+  for (const auto& m : messages) EXPECT_EQ(m.find("ロードに失敗"), std::string::npos) << m;
+  EXPECT_EQ(L().subflg[1][0], tl::flg_open);
+  EXPECT_EQ(L().subtext[3], "Go on, Zoe\r\n");
+}
+
 }  // namespace
