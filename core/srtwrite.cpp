@@ -74,6 +74,7 @@ class SrtOut {
       out_ += cp::fromUtf8(lines, codepage_, &missing);
       for (const auto& c : missing)
         if (std::find(unfit_.begin(), unfit_.end(), c) == unfit_.end()) unfit_.push_back(c);
+      if (!missing.empty()) unfitCues_.push_back(number);
       if (!missing.empty() && !firstUnfit_) firstUnfit_ = (int32_t)slot;
     } else if (span.first >= 0 && text == src_.table.subtext[slot] && wholeUnits(span)) {
       for (int32_t k = span.first; k <= span.last; ++k) {
@@ -108,6 +109,7 @@ class SrtOut {
   // and the first cue that has one (0: none).
   const std::vector<std::string>& unfit() const { return unfit_; }
   int32_t firstUnfit() const { return firstUnfit_; }
+  const std::vector<long long>& unfitCues() const { return unfitCues_; }
 
  private:
   void flush() {
@@ -145,17 +147,23 @@ class SrtOut {
   SrtSource src_;
   bool own_ = false;
   std::string out_, run_;
-  std::vector<long long> lost_;
+  std::vector<long long> lost_, unfitCues_;
   std::vector<std::string> unfit_;
   int32_t firstUnfit_ = 0;
 };
 
-std::string lossMessage(const std::vector<long long>& numbers) {
-  if (numbers.empty()) return {};
+// "1, 4, 9" (at most 20, then how many more).
+std::string numberList(const std::vector<long long>& numbers) {
   std::string list;
   const size_t shown = std::min<size_t>(numbers.size(), 20);
   for (size_t k = 0; k < shown; ++k) list += (k ? ", " : "") + std::to_string(numbers[k]);
   if (numbers.size() > shown) list += " ほか" + std::to_string(numbers.size() - shown) + "件";
+  return list;
+}
+
+std::string lossMessage(const std::vector<long long>& numbers) {
+  if (numbers.empty()) return {};
+  const std::string list = numberList(numbers);
   return "編集した字幕（番号 " + list +
          "）は編集後の文字で保存しました。元の字幕にあった表示できない文字（é、ñ、£ など）はその字幕から失われました";
 }
@@ -206,6 +214,7 @@ struct Built {
   std::vector<long long> lost;
   std::vector<std::string> unfit;
   int32_t firstUnfit = 0;
+  std::vector<long long> unfitCues;
 };
 
 Built build(const Lesson& l, bool asUtf8) {
@@ -217,6 +226,7 @@ Built build(const Lesson& l, bool asUtf8) {
   b.lost = out.lost();
   b.unfit = out.unfit();
   b.firstUnfit = out.firstUnfit();
+  b.unfitCues = out.unfitCues();
   b.bytes = out.finish();
   return b;
 }
@@ -254,12 +264,14 @@ bool prepare(const Lesson& l, bool asUtf8, Built& b, SaveResult& r) {
     r.needsUtf8 = true;
     r.unfit = joined(b.unfit);
     r.unfitSlot = b.firstUnfit;
+    r.unfitCues = numberList(b.unfitCues);
     return false;
   }
   const int32_t differs = firstRereadDifferently(l, b.bytes, page);
   if (differs == 0) return true;
   r.ok = false;
   r.unfitSlot = differs;
+  r.unfitCues = std::to_string((differs + 1) / 2);
   if (!asUtf8 && firstRereadDifferently(l, build(l, true).bytes, 65001) == 0) {
     r.needsUtf8 = true;
     return false;

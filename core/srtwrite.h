@@ -37,10 +37,10 @@ struct SaveResult {
   // Nothing was written because the file's code page cannot hold what the
   // edited cues hold (unfit: those characters, UTF-8, each once, separated
   // by spaces; empty when the reason is only that the file would read back
-  // otherwise).  The caller asks: save again with asUtf8, or back to cue
-  // slot unfitSlot.
+  // otherwise; unfitCues: the numbers of the cues concerned, "1, 4").  The
+  // caller asks: save again with asUtf8, or back to cue slot unfitSlot.
   bool needsUtf8 = false;
-  std::string unfit;
+  std::string unfit, unfitCues;
   int32_t unfitSlot = 0;
 };
 

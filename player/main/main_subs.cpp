@@ -123,10 +123,10 @@ bool Tf_main::subflgsave() {
 // The file's code page cannot hold what an edited cue holds: the learner
 // chooses between the file in UTF-8 and the text again.  True: save in UTF-8.
 bool Tf_main::saveAsUtf8(const tl::SaveResult& r) {
-  const QString cue = QString::number((r.unfitSlot + 1) / 2);
+  const QString cue = U(r.unfitCues);
   QString q = r.unfit.empty()
                   ? QStringLiteral("この字幕ファイルの文字コードで保存すると、字幕（番号 %1）が読み込み直したときに変わってしまいます。").arg(cue)
-                  : QStringLiteral("この字幕ファイルの文字コードでは、編集した字幕（番号 %1 ほか）の次の文字を保存できません：\n%2\n")
+                  : QStringLiteral("この字幕ファイルの文字コードでは、編集した字幕（番号 %1）の次の文字を保存できません：\n%2\n")
                         .arg(cue, U(r.unfit));
   q += QStringLiteral("\n「はい」: ファイルをUTF-8で保存します（すべての字幕をUTF-8に変換し、文字は失われません）"
                       "\n「いいえ」: 保存せずに字幕の編集に戻ります");

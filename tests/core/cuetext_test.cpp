@@ -119,6 +119,7 @@ TEST_P(EditedCue, KeepsEveryCharacterAndTheProgressFits) {
       if (asks) {
         // Asked before anything is written, with the characters named.
         EXPECT_EQ(r.unfitSlot, 3);
+        EXPECT_EQ(r.unfitCues, "2");
         EXPECT_EQ(r.unfit, edit.unfit);
         std::string bytes;
         ASSERT_TRUE(paths::readFile(srt(), bytes));
