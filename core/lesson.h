@@ -86,7 +86,8 @@ struct Lesson {
   bool srtbom = false;          // the SRT began with a byte order mark (written back with one)
   // The SRT file's bytes as loaded: read again by resetsub for the file's
   // times, and by the writer, which keeps the file's own text of every cue
-  // not edited since (the 932 texts above lack what 932 cannot hold).
+  // not edited since (the 932 texts above lack what 932 cannot hold).  A
+  // save that converts the file to UTF-8 converts this text with it.
   std::string srtsource;
   // The own text of every cue edited since the load, by slot (UTF-8, each
   // line ending CR LF, tags as typed): what the edit shows and the writer

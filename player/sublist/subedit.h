@@ -1,7 +1,8 @@
 // Tf_subedit "字幕編集": edits the text of one cue.  editset() loads the
 // cue's own text (as the file holds it); OK stores it and its 932 form
-// (fully shown), recounts and offers to save both files.  The window remembers the load its cue belongs to and refuses
-// OK after another file was loaded.
+// (fully shown), recounts and offers to save both files.  The window
+// remembers the load its cue belongs to and refuses OK after another file
+// was loaded.
 #pragma once
 
 #include <QDialog>
