@@ -659,7 +659,13 @@ std::string fromUtf8(std::string_view utf8, int codepage, std::vector<std::strin
       if (c < 0x80) continue;
       auto it = fits.find(c);
       if (it == fits.end()) {
-        const bool fit = convertOne(cv, c, form);
+        // Only an exact form fits: one that reads back as another character
+        // (932's form of U+2014 reads as U+2015) would change the text.
+        bool fit = convertOne(cv, c, form);
+        if (fit) {
+          const std::u32string back = decode(form, codepage, nullptr);
+          fit = back.size() == 1 && back[0] == c;
+        }
         it = fits.emplace(c, fit).first;
         if (!fit && missing) {
           std::string one;

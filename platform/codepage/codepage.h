@@ -45,7 +45,8 @@ std::string utf8ToAnsi(std::string_view utf8);
 // step through 932).  Code page 0 stands for 932 bytes.  *ok (if given) is
 // false when the code page is unknown.
 std::string toUtf8(std::string_view bytes, int codepage, bool* ok = nullptr);
-// Characters the code page has no exact form for are written as '?' and
+// Characters the code page has no exact form for (none, or one that reads
+// back as another character) are written as '?' and
 // listed once each, in the order met, in *missing (UTF-8).
 std::string fromUtf8(std::string_view utf8, int codepage, std::vector<std::string>* missing, bool* ok = nullptr);
 
