@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct Lesson {
   ttime nowpos = 0;         // playing position read at the last tick
   bool flgdirty = false;    // progress changed since the last save
   bool srtdirty = false;    // subtitle texts or times changed since the last save
+  bool textdirty = false;   // a cue's text was edited and is not yet in the SRT file (srtdirty is on
+                            // too): the progress, which describes the texts, waits for the SRT write
   bool srtloaded = false;   // subtitles are loaded (off during a load)
   bool sublocked = false;   // subtitle lock: the timer does no subtitle work
   bool justseeked = false;  // set by a play start: no auto-pause until the timer next reaches a cue
@@ -83,8 +86,13 @@ struct Lesson {
   bool srtbom = false;          // the SRT began with a byte order mark (written back with one)
   // The SRT file's bytes as loaded: read again by resetsub for the file's
   // times, and by the writer, which keeps the file's own text of every cue
-  // not edited since (the 932 texts above lack what 932 cannot hold).
+  // not edited since (the 932 texts above lack what 932 cannot hold).  A
+  // save that converts the file to UTF-8 converts this text with it.
   std::string srtsource;
+  // The own text of every cue edited since the load, by slot (UTF-8, each
+  // line ending CR LF, tags as typed): what the edit shows and the writer
+  // writes.  The cue's subtext is what a load of that written text gives.
+  std::map<int32_t, std::string> subown;
   bool savkeepold = false;      // the progress file did not fit: copy it aside before overwriting
 
   // ---- helpers ----------------------------------------------------------

@@ -341,6 +341,10 @@ std::string fileTextToAnsi(std::string_view text, int codepage, bool* ok) {
   return cp::isSingleByte(codepage) ? cp::toAnsi(eu2asc(text), codepage, ok) : cp::toAnsi(text, codepage, ok);
 }
 
+std::string fileTextToUtf8(std::string_view text, int codepage) {
+  return cp::isSingleByte(codepage) ? cp::toUtf8(eu2asc(text), codepage) : cp::toUtf8(text, codepage);
+}
+
 void decodeSrt(std::string_view bytes, int codepage, DecodedSrt& d) {
   auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {

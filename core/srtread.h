@@ -93,6 +93,9 @@ void decodeSrt(std::string_view bytes, int codepage, DecodedSrt& d);
 // single-byte code pages eu2asc runs before decoding; code page 0 takes the
 // bytes as they are.
 std::string fileTextToAnsi(std::string_view text, int codepage, bool* ok = nullptr);
+// The same piece as the load decodes it, in UTF-8 with every character kept
+// (what a cue's own text is made of).
+std::string fileTextToUtf8(std::string_view text, int codepage);
 
 // Cuts "9999" trailer cues from the end of lines: a time line whose line
 // before reads "9999" is removed with that number line, the blank line before

@@ -42,8 +42,8 @@ class MainHost {
   virtual void afterflgchg() = 0;
   // The scene table was cut anew: scene ticks of the bar, status panel 3.
   virtual void scenesChanged() = 0;
-  virtual bool srtsav() = 0;
-  virtual bool subflgsave() = 0;
+  // The one save of the learner's work (Tf_main::saveWork).
+  virtual bool saveWork(bool withSrt) = 0;
   // The progress save (it may ask first); false when nothing was saved.
   virtual bool saveProgress() = 0;
   virtual void logout(const std::string& utf8) = 0;

@@ -17,11 +17,8 @@ class MainWindows {
   virtual void showKeys() = 0;
   virtual void showSceneDiv() = 0;
   virtual void showTed() = 0;
-  // "進捗保存": the progress save, which first writes the SRT while an
-  // edited cue text is not yet in it.  False when a write failed.
-  virtual bool saveProgress() = 0;
-  // An edited cue text is in the table but not yet in the SRT file.
-  virtual bool textUnsaved() const = 0;
+  // The edit window on cue slot (back to a text that a save could not hold).
+  virtual void editCue(int slot) = 0;
   virtual void showWordTest() = 0;
   // At the main window's close: saves a word review that is open; when it
   // cannot be saved, asks whether to drop it.  False: the window stays open.

@@ -109,7 +109,9 @@ void WindowSet::showRireki() { present((QWidget*)f_rireki); }
 void WindowSet::showKeys() { present((QWidget*)f_keystct); }
 void WindowSet::showSceneDiv() { present((QWidget*)f_scenediv); }
 void WindowSet::showTed() { present((QWidget*)f_ted); }
-bool WindowSet::saveProgress() { return f_subedit->saveProgress(); }
-bool WindowSet::textUnsaved() const { return f_subedit->textUnsaved(); }
+void WindowSet::editCue(int slot) {
+  f_subedit->editset(slot);
+  present((QWidget*)f_subedit);
+}
 void WindowSet::showWordTest() { present((QWidget*)f_wordtest); }
 bool WindowSet::saveOpenReview() { return !f_wordtest || f_wordtest->saveOrDropAtClose(); }

@@ -46,8 +46,7 @@ class WindowSet : public MainWindows {
   void showKeys() override;
   void showSceneDiv() override;
   void showTed() override;
-  bool saveProgress() override;
-  bool textUnsaved() const override;
+  void editCue(int slot) override;
   void showWordTest() override;
   bool saveOpenReview() override;
 

@@ -627,4 +627,56 @@ std::string utf8ToAnsi(std::string_view utf8) {
   return encode(decodeUtf8(utf8), kAnsi, nullptr);
 }
 
+std::string toUtf8(std::string_view bytes, int codepage, bool* ok) {
+  if (codepage == 0) codepage = kAnsi;
+  if (asciiIsItself(codepage) && isAscii(bytes)) {
+    if (ok) *ok = true;
+    return std::string(bytes);
+  }
+  bool known = true;
+  const std::u32string text = decode(bytes, codepage, &known);
+  if (ok) *ok = known;
+  std::string out;
+  if (known)
+    for (char32_t c : text) encodeUtf8(out, c);
+  return out;
+}
+
+std::string fromUtf8(std::string_view utf8, int codepage, std::vector<std::string>* missing, bool* ok) {
+  if (codepage == 0) codepage = kAnsi;
+  if (asciiIsItself(codepage) && isAscii(utf8)) {
+    if (ok) *ok = true;
+    return std::string(utf8);
+  }
+  std::u32string text = decodeUtf8(utf8);
+  const char* name = iconvName(codepage);
+  const bool unicode = codepage == 65001 || codepage == 1200 || codepage == 1201;
+  if (!unicode && name) {
+    const Converter* cv = converter(name, "UTF-32LE");
+    std::unordered_map<char32_t, bool> fits;
+    std::string form;
+    for (char32_t& c : text) {
+      if (c < 0x80) continue;
+      auto it = fits.find(c);
+      if (it == fits.end()) {
+        // Only an exact form fits: one that reads back as another character
+        // (932's form of U+2014 reads as U+2015) would change the text.
+        bool fit = convertOne(cv, c, form);
+        if (fit) {
+          const std::u32string back = decode(form, codepage, nullptr);
+          fit = back.size() == 1 && back[0] == c;
+        }
+        it = fits.emplace(c, fit).first;
+        if (!fit && missing) {
+          std::string one;
+          encodeUtf8(one, c);
+          missing->push_back(std::move(one));
+        }
+      }
+      if (!it->second) c = U'?';
+    }
+  }
+  return encode(text, codepage, ok);
+}
+
 }  // namespace tl::cp

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tl::cp {
 
@@ -39,5 +40,14 @@ std::u16string ansiToUtf16(std::string_view ansi);
 std::string utf16ToAnsi(std::u16string_view text);
 std::string ansiToUtf8(std::string_view ansi);
 std::string utf8ToAnsi(std::string_view utf8);
+
+// A file's own text straight to UTF-8 and back, every character kept (no
+// step through 932).  Code page 0 stands for 932 bytes.  *ok (if given) is
+// false when the code page is unknown.
+std::string toUtf8(std::string_view bytes, int codepage, bool* ok = nullptr);
+// Characters the code page has no exact form for (none, or one that reads
+// back as another character) are written as '?' and
+// listed once each, in the order met, in *missing (UTF-8).
+std::string fromUtf8(std::string_view utf8, int codepage, std::vector<std::string>* missing, bool* ok = nullptr);
 
 }  // namespace tl::cp

@@ -457,8 +457,7 @@ bool Tf_main::FormCloseQuery() {
   if (r == QMessageBox::Cancel) return false;
   if (r == QMessageBox::Yes) {
     // A failed write keeps the window open so that nothing is lost.
-    if (!srtsav()) return false;
-    if (!subflgsave()) return false;
+    if (!saveWork(true)) return false;
   }
   return true;
 }

@@ -21,6 +21,7 @@
 #include "core/dictation.h"
 #include "core/lesson.h"
 #include "core/options.h"
+#include "core/srtwrite.h"
 #include "core/timing.h"
 #include "player/lessonmodel.h"
 
@@ -131,17 +132,19 @@ class Tf_main : public QMainWindow {
   void srtfileopen(const std::string& path);
   void movfileopen(const std::string& url);
   void dropFile(const QString& path);
-  bool srtsav();       // false when a write failed
+  bool srtsav();       // false when a write failed or the learner went back to the text
   bool subflgsave();   // false when a write failed
+  // The one save of the learner's work, called by the close question,
+  // "全て保存", the progress save and the edit's "セーブ": the SRT when
+  // withSrt or while an edited cue text is not yet in it (the progress
+  // describes the file's texts), then the progress.  False when a write
+  // failed or was called off; the progress is then not written.
+  bool saveWork(bool withSrt);
   void a_saveExecute();
-  // The progress save of "進捗保存" and the history: writes the SRT first
-  // while an edited cue text is not yet in it, after a question that says
-  // so (No saves nothing).  False when nothing was saved or a write failed.
+  // The progress save of "進捗保存" and the history: while an edited cue
+  // text is not yet in the SRT, asks first whether to write both (No saves
+  // nothing).  False when nothing was saved or a write failed.
   bool saveProgress();
-  // A progress save now must write the edited SRT too.
-  bool progressNeedsSrt() const;
-  // saveProgress for a caller that has asked already.
-  bool writeProgress();
   // The recount after a bulk change of letter states; announces the letters.
   void afterflgchg();
   // After times were changed in place, in this order: the subtitle seek
@@ -301,8 +304,12 @@ class Tf_main : public QMainWindow {
   // subtitles and progress files (main_subs.cpp)
   void subflgload();
   void settleAdjustment();  // after an SRT write: the saved shift is in the file now
+  // An SRT write (write(asUtf8)) through the code-page question.
+  bool writeSrt(const std::function<tl::SaveResult(bool asUtf8)>& write);
+  bool saveAsUtf8(const tl::SaveResult& r);
   void a_allsaveExecute();
-  // "字幕上書き保存": writes the SRT file over itself.
+  // "字幕上書き保存": writes the SRT file over itself, with the progress
+  // when an edited cue text goes into it.
   void N24Click();
   // "字幕別名保存": writes the SRT file under a new name.
   void N25Click();

@@ -41,8 +41,7 @@ class MainWindowHost : public WaveHost {
     m_.model()->announce(tl::Change::Scenes);
     m_.a_F5Execute();
   }
-  bool srtsav() override { return m_.srtsav(); }
-  bool subflgsave() override { return m_.subflgsave(); }
+  bool saveWork(bool withSrt) override { return m_.saveWork(withSrt); }
   bool saveProgress() override { return m_.saveProgress(); }
   void logout(const std::string& utf8) override { m_.logout(utf8); }
   void message(const QString& text, const QString& caption, QWidget* asking) override {

@@ -120,8 +120,29 @@ bool Tf_main::subflgsave() {
   return true;
 }
 
-bool Tf_main::srtsav() {
-  tl::SaveResult r = tl::srtsav(L);
+// The file's code page cannot hold what an edited cue holds: the learner
+// chooses between the file in UTF-8 and the text again.  True: save in UTF-8.
+bool Tf_main::saveAsUtf8(const tl::SaveResult& r) {
+  const QString cue = U(r.unfitCues);
+  QString q = r.unfit.empty()
+                  ? QStringLiteral("この字幕ファイルの文字コードで保存すると、字幕（番号 %1）が読み込み直したときに変わってしまいます。").arg(cue)
+                  : QStringLiteral("この字幕ファイルの文字コードでは、編集した字幕（番号 %1）の次の文字を保存できません：\n%2\n")
+                        .arg(cue, U(r.unfit));
+  q += QStringLiteral("\n「はい」: ファイルをUTF-8で保存します（すべての字幕をUTF-8に変換し、文字は失われません）"
+                      "\n「いいえ」: 保存せずに字幕の編集に戻ります");
+  if (question(q, QStringLiteral("字幕の文字コード"), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) return true;
+  if (windows_ && L.subown.count(r.unfitSlot)) windows_->editCue(r.unfitSlot);
+  return false;
+}
+
+// A write of the SRT (over the file or, saveAs, under a new name), through
+// the code-page question when the file's code page cannot hold the texts.
+bool Tf_main::writeSrt(const std::function<tl::SaveResult(bool)>& write) {
+  tl::SaveResult r = write(false);
+  if (r.needsUtf8) {
+    if (!saveAsUtf8(r)) return false;
+    r = write(true);
+  }
   if (!r.message.empty()) message(U(r.message));
   // The times are now the file's: the list shows them as saved.
   if (r.ok && r.written) {
@@ -131,6 +152,10 @@ bool Tf_main::srtsav() {
   return r.ok;
 }
 
+bool Tf_main::srtsav() {
+  return writeSrt([this](bool asUtf8) { return tl::srtsav(L, asUtf8); });
+}
+
 // Once the SRT on disk holds a shift, the progress file on disk no longer
 // offers it, whether or not the progress is saved afterwards.
 void Tf_main::settleAdjustment() {
@@ -138,21 +163,20 @@ void Tf_main::settleAdjustment() {
   if (!tl::settleSavedAdjustment(L, &err)) message(QString::fromUtf8(tl::kMsgSaveFailed) + QLatin1Char('\n') + U(err));
 }
 
-bool Tf_main::progressNeedsSrt() const { return windows_ && windows_->textUnsaved(); }
-
-// While an edited cue text is not yet in the SRT file, the save writes it
-// first, so the progress file never describes texts the file lacks.
-bool Tf_main::writeProgress() { return windows_ ? windows_->saveProgress() : subflgsave(); }
+bool Tf_main::saveWork(bool withSrt) {
+  if ((withSrt || L.textdirty) && !srtsav()) return false;
+  return subflgsave();
+}
 
 // The progress of an edited cue fits only its new text, so the SRT goes
 // with it; the learner who declined that at the edit is asked again.
 bool Tf_main::saveProgress() {
-  if (progressNeedsSrt() &&
+  if (L.textdirty &&
       question(QStringLiteral("字幕を編集したため、進捗を保存するには字幕ファイルも上書き保存する必要があります。"
                               "字幕と進捗を上書き保存しますか？"),
                QStringLiteral("セーブ"), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return false;
-  return writeProgress();
+  return saveWork(false);
 }
 
 void Tf_main::a_saveExecute() {
@@ -160,24 +184,41 @@ void Tf_main::a_saveExecute() {
 }
 
 void Tf_main::a_allsaveExecute() {
-  if (srtsav() && subflgsave()) logout(tl::kLogAllSaved);
+  if (saveWork(true)) logout(tl::kLogAllSaved);
 }
 
 void Tf_main::N24Click() {
-  if (srtsav()) logout("字幕セーブしました");
+  // An edited text goes into the file with the progress that describes it.
+  if (L.textdirty ? saveWork(true) : srtsav()) logout("字幕セーブしました");
 }
 
 void Tf_main::N25Click() {
   if (!L.srtloaded) return;
   QString f = QFileDialog::getSaveFileName(this, QString(), U(L.srtpath));
   if (f.isEmpty()) return;
-  tl::SaveResult r = tl::srtSaveAs(L, f.toStdString(), exedir_);
-  if (!r.message.empty()) message(U(r.message));
-  if (!r.ok) return;
-  if (r.written) settleAdjustment();
+  const std::string path = f.toStdString();
+  const bool edited = L.textdirty;
+  bool written = false;
+  const bool ok = writeSrt([&](bool asUtf8) {
+    tl::SaveResult r = tl::srtSaveAs(L, path, exedir_, asUtf8);
+    written = r.written;
+    return r;
+  });
+  if (!ok || !written) return;
+  // The progress moved with the file describes the texts before the edit.
+  if (edited) {
+    L.flgdirty = true;
+    subflgsave();
+  }
   logout("字幕別名セーブしました");
   captionset();
-  refileadd(L.srtpath);
+  // The medium playing goes to the head of the recent files.
+  std::string url;
+  try {
+    url = player_->URL();
+  } catch (const std::exception&) {
+  }
+  if (!url.empty()) refileadd(url);
   WriteFile();
   ReadFile();
 }

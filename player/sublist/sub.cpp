@@ -121,6 +121,7 @@ Tf_sub::Tf_sub(QWidget* parent) : QWidget(parent, Qt::Window) {
   subgrid = new TSubGrid(this);
   subgrid->setObjectName(QStringLiteral("subgrid"));
   subgrid->setModel(model_);
+  subgrid->setItemDelegate(new SubListDelegate(subgrid));
   subgrid->verticalHeader()->hide();
   subgrid->verticalHeader()->setMinimumSectionSize(1);
   subgrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

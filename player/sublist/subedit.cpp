@@ -7,8 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/sublist.h"
-#include "platform/codepage/codepage.h"
+#include "core/cuetext.h"
 #include "player/lessonmodel.h"
 #include "player/sublist/sub.h"
 
@@ -46,8 +45,7 @@ void Tf_subedit::editset(int n) {
   n_ = n;
   load_ = host_->model().loadNumber();
   Label1->setText(QString::number(n));
-  const std::string t = n >= 0 && n < (int)l.subtext.size() ? l.subtext[n] : std::string();
-  r_subedit->setPlainText(QString::fromStdU16String(tl::cp::ansiToUtf16(t)));
+  r_subedit->setPlainText(QString::fromStdString(tl::cueOwnText(l, n)));
 }
 
 bool Tf_subedit::editDisplayed() {
@@ -85,36 +83,21 @@ void Tf_subedit::Button1Click() {
 
   // A pasted tab becomes the space it shows as.
   const QString typed = r_subedit->toPlainText().replace(QLatin1Char('\t'), QLatin1Char(' '));
-  const auto lines = tl::logicalLines(tl::cp::utf16ToAnsi(typed.toStdU16String()));
-  const std::string refusal = tl::checkEditLines(lines);
+  const std::string refusal = tl::storeCueText(l, n_, typed.toStdString());
   if (!refusal.empty()) {
-    host_->message(QString::fromUtf8(refusal.c_str()));
+    host_->message(QString::fromStdString(refusal));
     restore();
     return;
   }
-  tl::applyEdit(l, n_, tl::editText(lines));
-  edited_ = true;
-  editedLoad_ = load_;
   host_->afterflgchg();
   host_->model().announce(tl::Change::Texts, n_);
-  l.flgdirty = l.srtdirty = true;
-  if (host_->question(QString::fromUtf8("字幕を変更する場合、字幕と進捗を保存する必要があります。両方上書き保存しますか？"),
-                      QString::fromUtf8("セーブ"), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-    // The progress describes the texts of the SRT: without the SRT written,
-    // it is not written either.
-    if (host_->srtsav()) host_->subflgsave();
-  }
-  restore();
+  const bool save =
+      host_->question(QString::fromUtf8("字幕を変更する場合、字幕と進捗を保存する必要があります。両方上書き保存しますか？"),
+                      QString::fromUtf8("セーブ"), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  // Hidden first: a save that cannot hold the text brings the edit back.
   hide();
-}
-
-bool Tf_subedit::textUnsaved() const {
-  if (!host_ || !edited_) return false;
-  return editedLoad_ == host_->model().loadNumber() && host_->model().lesson().srtdirty;
-}
-
-bool Tf_subedit::saveProgress() {
-  if (!host_) return false;
-  if (textUnsaved() && !host_->srtsav()) return false;
-  return host_->subflgsave();
+  // The progress describes the texts of the SRT: without the SRT written,
+  // it is not written either.
+  if (save) host_->saveWork(true);
+  restore();
 }

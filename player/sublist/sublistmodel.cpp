@@ -1,5 +1,7 @@
 #include "player/sublist/sublistmodel.h"
 
+#include <QLineEdit>
+
 #include "core/sublist.h"
 #include "platform/codepage/codepage.h"
 
@@ -145,4 +147,21 @@ bool SubListModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (!onEdit(slot, index.column(), value.toString())) return false;
   emit dataChanged(index, index);
   return true;
+}
+
+QWidget* SubListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const {
+  QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+  auto* line = qobject_cast<QLineEdit*>(w);
+  if (line && index.column() == tl::kColText) {
+    auto* self = const_cast<SubListDelegate*>(this);
+    connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
+  }
+  return w;
+}
+
+void SubListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (line && line->text() == index.data(Qt::EditRole).toString()) return;
+  QStyledItemDelegate::setEditorData(editor, index);
 }

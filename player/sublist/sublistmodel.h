@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <functional>
 #include <vector>
 
@@ -64,4 +65,16 @@ class SubListModel : public QAbstractTableModel {
   std::vector<int32_t> rows_;     // row -> slot
   std::vector<int32_t> rowOf_;    // slot -> row (-1: none)
   std::vector<char> sceneMarks_;  // slot -> 'o', 'x' or 0
+};
+
+// The editors of the list's cells.  The memo cell stores its text with every
+// change (submemo, flgdirty), so neither an Escape nor a click elsewhere
+// loses a memo; the time cell is read when Enter commits it.
+class SubListDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // An editor that shows the stored text already keeps its cursor.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 };

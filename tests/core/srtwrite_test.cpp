@@ -199,6 +199,33 @@ TEST(SrtSav, EditedCueIsWrittenFromItsNewTextAndSaysWhatItLost) {
   EXPECT_EQ(read(path), cues("Cafe ole!", "Too"));
 }
 
+// One stray byte outside the cue texts makes a UTF-8 file read as Latin-1;
+// written without it, the file would read back as UTF-8 with other 932
+// texts, and the progress would no longer fit.  The save asks instead, and
+// in UTF-8 the file reads back as the table.
+TEST(SrtSav, FileThatWouldReadBackOtherwiseIsNotWrittenInItsCodePage) {
+  Folder f;
+  std::string bytes = cues("Caf\xC3\xA9", "Two");
+  bytes.replace(bytes.find("00:00:02,000"), 12, "00:00:02,\x98" "00");
+  const std::string path = f.path("talk.srt");
+  ASSERT_TRUE(paths::atomicWriteFile(path, bytes));
+  Lesson l;
+  ASSERT_TRUE(loadSrt(path, kDefaultSrtCodepage, f.exedir(), l).ok);
+  ASSERT_EQ(l.srtcodepage, 28591);
+  l.subtime[3] += 5000;
+  l.srtdirty = true;
+  SaveResult r = srtsav(l);
+  EXPECT_TRUE(r.needsUtf8 && !r.written);
+  EXPECT_EQ(r.unfit, "");
+  EXPECT_EQ(read(path), bytes);
+  r = srtsav(l, true);
+  ASSERT_TRUE(r.ok && r.written) << r.message;
+  Lesson back;
+  ASSERT_TRUE(loadSrt(path, kDefaultSrtCodepage, f.exedir(), back).ok);
+  EXPECT_EQ(back.subtext, l.subtext);
+  EXPECT_EQ(back.subtime, l.subtime);
+}
+
 TEST(SrtSav, WritesOnlyWhenDirtyAndSettlesTheShift) {
   Folder f;
   Lesson l = twoCues();
@@ -269,6 +296,14 @@ TEST(SrtSaveAs, RefusesToOverwriteAndWritesNothing) {
   EXPECT_EQ(read(l.savpath), "mine");
   EXPECT_EQ(l.srtpath, f.path("talk.srt"));
   EXPECT_TRUE(l.srtdirty);
+
+  // Without a progress file of its own, the work is refused naming the file
+  // under the new name, the one that is in the way.
+  fs::remove(l.savpath);
+  const SaveResult n = srtSaveAs(l, f.path("other.srt"), f.exedir());
+  EXPECT_FALSE(n.ok);
+  EXPECT_EQ(n.message.rfind(f.path("sav/other.dat") + "が既にあるため", 0), 0u) << n.message;
+  ASSERT_TRUE(paths::atomicWriteFile(l.savpath, "mine"));
 
   // A new SRT that cannot be written moves no progress file.
   const SaveResult w = srtSaveAs(l, f.path("nofolder/x.srt"), f.exedir());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/cuetext.h"
 #include "core/letterstates.h"
 #include "core/options.h"
 #include "core/scenes.h"
@@ -28,8 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tl::adjratio(l, 12345, 3.5, true);
   tl::resetsub(l);
   (void)tl::srtBytes(l);
-  // An edited cue is written from its 932 text beside the file's own lines.
-  l.subtext[1] += "x\r\n";
+  // An edited cue is written from its own text beside the file's own lines,
+  // and one changed without an own text from its 932 text.
+  (void)tl::storeCueText(l, 1, tl::cueOwnText(l, 1) + "\xE2\x80\x94 x");
   (void)tl::srtBytes(l);
+  if (l.subcount > 3) {
+    l.subtext[3] += "x\r\n";
+    (void)tl::srtBytes(l);
+  }
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "support/tempfolder.h"
@@ -191,6 +193,31 @@ TEST(Codepage, Every932CodeDecodesAsIconvDoes) {
   iconv_close(cd);
   EXPECT_GT(valid, 9000);
   EXPECT_EQ(cp::toAnsi("\x81 x", 932), "? x");
+}
+
+// Text to a file's code page keeps every character or names it: no best
+// fit, and no form that reads back as another character.
+TEST(Codepage, Utf8ToAFileCodePageNamesWhatItCannotHold) {
+  const std::string text = "It\u2019s \u00E9t\u00E9 \u2014 \u65E5\u672C \u2014";
+  const struct {
+    int codepage;
+    std::vector<std::string> missing;
+  } cases[] = {
+      {28591, {"\u2019", "\u2014", "\u65E5", "\u672C"}},
+      {932, {"\u00E9", "\u2014"}},  // 932's form of U+2014 reads back as U+2015
+      {1252, {"\u65E5", "\u672C"}},
+      {65001, {}},
+      {1201, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codepage);
+    std::vector<std::string> missing;
+    const std::string bytes = cp::fromUtf8(text, c.codepage, &missing);
+    EXPECT_EQ(missing, c.missing);
+    if (c.missing.empty()) {
+      EXPECT_EQ(cp::toUtf8(bytes, c.codepage), text);
+    }
+  }
 }
 
 TEST(Codepage, ArbitraryBytesConvertInEveryCodePage) {

@@ -69,12 +69,13 @@ struct FakeHost : MainHost {
     calls.push_back("scenes");
     m.announce(Change::Scenes);
   }
-  bool srtsav() override {
-    ++srtWrites;
-    if (srtOk) m.lesson().srtdirty = false;
-    return srtOk;
-  }
-  bool subflgsave() override {
+  bool saveWork(bool withSrt) override {
+    Lesson& l = m.lesson();
+    if (withSrt || l.textdirty) {
+      ++srtWrites;
+      if (!srtOk) return false;
+      l.srtdirty = l.textdirty = false;
+    }
     ++progressWrites;
     return true;
   }
@@ -281,6 +282,33 @@ TEST_F(SubWindow, MemoRowIsReadOnlyWhileMarksAreShown) {
   EXPECT_EQ(cell(rowOf(4), kColText), "***   ");
 }
 
+// A memo is stored with every change, typed anywhere in the cell; an
+// Escape afterwards keeps it.
+TEST_F(SubWindow, MemoIsStoredAsItIsTypedAndEscapeKeepsIt) {
+  sub.resize(760, 480);
+  sub.show();
+  L().flgdirty = false;
+  const QModelIndex i = sub.rows()->index(rowOf(4), kColText);
+  sub.subgrid->setCurrentIndex(i);
+  sub.subgrid->edit(i);
+  auto* editor = qobject_cast<QLineEdit*>(sub.subgrid->indexWidget(i));
+  ASSERT_NE(editor, nullptr);
+  auto key = [&](int k, const QString& text = {}) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &e);
+  };
+  key(Qt::Key_A, QStringLiteral("a"));
+  key(Qt::Key_B, QStringLiteral("b"));
+  EXPECT_EQ(L().submemo[3], "ab");
+  EXPECT_TRUE(L().flgdirty);
+  editor->setCursorPosition(1);
+  key(Qt::Key_X, QStringLiteral("x"));
+  EXPECT_EQ(L().submemo[3], "axb");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(L().submemo[3], "axb");
+  EXPECT_EQ(cell(rowOf(4), kColText), "axb");
+}
+
 TEST_F(SubWindow, SearchSelectsTheRowAndReports) {
   L().subtext[3] = "Well HELLO\r\n";
   find.e_sc->setText(QStringLiteral("hello"));
@@ -394,14 +422,14 @@ TEST_F(SubWindow, EditSavesBothOrNeitherAndProgressSaveWritesTheSrtFirst) {
   EXPECT_TRUE(host->timer);
   EXPECT_EQ(L().subflg[3], (std::vector<int32_t>{flg_out, flg_out, flg_out, flg_hinted, flg_hinted, flg_hinted,
                                                  flg_out, flg_out}));
-  // Unsaved edit: a progress-only save writes the SRT first.
-  EXPECT_TRUE(edit.textUnsaved());
+  // The unsaved edit is the lesson's: a progress-only save writes the SRT first.
+  EXPECT_TRUE(L().textdirty);
   host->srtOk = true;
-  EXPECT_TRUE(edit.saveProgress());
+  EXPECT_TRUE(host->saveWork(false));
   EXPECT_EQ(host->srtWrites, 2);
   EXPECT_EQ(host->progressWrites, 1);
-  EXPECT_FALSE(edit.textUnsaved());
-  EXPECT_TRUE(edit.saveProgress());
+  EXPECT_FALSE(L().textdirty);
+  EXPECT_TRUE(host->saveWork(false));
   EXPECT_EQ(host->srtWrites, 2);
 }
 

@@ -35,8 +35,7 @@ struct QuietHost : WaveHost {
   bool mediumOpen() override { return medium; }
   void afterflgchg() override {}
   void scenesChanged() override {}
-  bool srtsav() override { return true; }
-  bool subflgsave() override { return true; }
+  bool saveWork(bool) override { return true; }
   bool saveProgress() override { return true; }
   void logout(const std::string& utf8) override { logs.push_back(utf8); }
   void message(const QString& text, const QString&, QWidget*) override { messages.push_back(text.toStdString()); }
