@@ -8,6 +8,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/http/fakeclient.h"
 #include "player/lessonmodel.h"
 #include "player/translate/translation.h"
 #include "support/fakehttpserver.h"
@@ -148,6 +153,57 @@ TEST(TMyThread, ClosingDuringARequestEndsAtOnceAndNoEndHandlerRunsLater) {
   EXPECT_LT(t.elapsed(), 1000);
   pump(200);
   EXPECT_EQ(logs, 0);
+}
+
+// A name server that never answers: the worker and an on-demand request are
+// both looking up the host when the service goes; it goes within 0.5 s, and
+// of its threads only the system's lookups stay, until they end.
+TEST(TMyThread, ClosingWhileTheHostIsLookedUpEndsAtOnceAndLeavesNoThread) {
+  LessonModel m;
+  load(m, {"Alpha"});
+  const int threadsBefore = test::threadCount();
+  QElapsedTimer t;
+  {
+    TranslationService ts(&m, {test::SilentLookup::kHost, "ID"});
+    ts.transwordset();
+    ts.trans("Bravo", [](const std::string&) { ADD_FAILURE() << "no answer after close"; });
+    ASSERT_TRUE(test::SilentLookup::waitForHeld(2, 3000));
+    t.start();
+  }
+  const qint64 closeMs = t.elapsed();
+  EXPECT_LT(closeMs, 500);
+  RecordProperty("closeMs", int(closeMs));
+  // What is left: the two lookups, each in the HTTP library's resolver
+  // thread, which ends when its lookup does.
+  EXPECT_LE(test::threadCount(), threadsBefore + 2);
+  test::SilentLookup::release();
+  EXPECT_TRUE(test::waitForThreadsAtMost(threadsBefore, 3000))
+      << test::threadCount() << " threads, " << threadsBefore << " before";
+  pump(200);
+}
+
+// A transfer that does not end when it is aborted holds the close no more
+// than its bound, and ends later on its own without reaching the service.
+TEST(Translator, AnOnDemandRequestThatWillNotEndHoldsTheCloseABoundedTime) {
+  std::atomic<int> ended{0};
+  QElapsedTimer t;
+  {
+    TranslationService ts(nullptr, {"translate.test", "ID"}, nullptr, [&ended] {
+      auto c = std::make_unique<http::FakeClient>();
+      c->onRequest = [&ended](const http::Request&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        ++ended;
+      };
+      return c;
+    });
+    ts.trans("Bravo", [](const std::string&) { ADD_FAILURE() << "no answer after close"; });
+    pump(100);
+    t.start();
+  }
+  EXPECT_LT(t.elapsed(), 2700);
+  EXPECT_EQ(ended.load(), 0);
+  ASSERT_TRUE(waitUntil([&] { return ended.load() == 1; }, 3000));
+  pump(200);
 }
 
 TEST(TMyThread, TheEndHandlerLogsWhenAWorkerIsReplaced) {
