@@ -228,6 +228,7 @@ TEST(Http, AbortAndTimeLimitsEndTheLookupAndTheConnectAtOnce) {
     auto c = http::makeCurlClient();
     const long ms = abortAfter(*c, r, [] { ASSERT_TRUE(SilentLookup::waitForHeld(1, 5000)); }, &res);
     EXPECT_LT(ms, 500) << "abort while the host name is looked up";
+    RecordProperty("lookupAbortMs", int(ms));
     EXPECT_TRUE(res.aborted);
   }
   {
@@ -235,7 +236,9 @@ TEST(Http, AbortAndTimeLimitsEndTheLookupAndTheConnectAtOnce) {
     r.connectTimeoutMs = 300;
     const auto t0 = Clock::now();
     res = c->get(r);
-    EXPECT_LT(msSince(t0), 1500) << "the connect limit covers the lookup";
+    const long limitMs = msSince(t0);
+    EXPECT_LT(limitMs, 1500) << "the connect limit covers the lookup";
+    RecordProperty("lookupLimitMs", int(limitMs));
     EXPECT_FALSE(res.ok);
     EXPECT_FALSE(res.aborted);
   }
@@ -250,6 +253,7 @@ TEST(Http, AbortAndTimeLimitsEndTheLookupAndTheConnectAtOnce) {
   auto c = http::makeCurlClient();
   const long ms = abortAfter(*c, r, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }, &res);
   EXPECT_LT(ms, 500) << "abort while connecting";
+  RecordProperty("connectAbortMs", int(ms));
   EXPECT_TRUE(res.aborted);
   EXPECT_FALSE(res.answered);
 }
