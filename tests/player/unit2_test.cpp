@@ -12,8 +12,13 @@
 #include <chrono>
 #include <thread>
 
+#include "core/translation.h"
 #include "platform/http/fakeclient.h"
+#include "platform/paths/paths.h"
 #include "player/lessonmodel.h"
+#include "player/mainwindow_fixture.h"
+#include "player/views/overlay.h"
+#include "support/mainaccess.h"
 #include "player/translate/translation.h"
 #include "support/fakehttpserver.h"
 #include "support/waituntil.h"
@@ -155,31 +160,41 @@ TEST(TMyThread, ClosingDuringARequestEndsAtOnceAndNoEndHandlerRunsLater) {
   EXPECT_EQ(logs, 0);
 }
 
-// A name server that never answers: the worker and an on-demand request are
-// both looking up the host when the service goes; it goes within 0.5 s, and
-// of its threads only the system's lookups stay, until they end.
-TEST(TMyThread, ClosingWhileTheHostIsLookedUpEndsAtOnceAndLeavesNoThread) {
-  LessonModel m;
-  load(m, {"Alpha"});
-  const int threadsBefore = test::threadCount();
-  QElapsedTimer t;
-  {
-    TranslationService ts(&m, {test::SilentLookup::kHost, "ID"});
-    ts.transwordset();
-    ts.trans("Bravo", [](const std::string&) { ADD_FAILURE() << "no answer after close"; });
-    ASSERT_TRUE(test::SilentLookup::waitForHeld(2, 3000));
-    t.start();
+// A name server that never answers: the worker and an on-demand request
+// are both looking up the host when the window is closed.  It closes within
+// 0.5 s, and of its threads only the system's lookups stay (each in the HTTP
+// library's resolver thread), until they end.
+class SilentLookupWindowTest : public tltest::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    hive.setString(tl::trans::kServiceKey, "host", test::SilentLookup::kHost);
+    MainWindowFixture::SetUp();
+    tl::paths::setExedirForTests(dir.string() + "/");
   }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    tl::paths::setExedirForTests("");
+    test::SilentLookup::release();
+  }
+};
+
+TEST_F(SilentLookupWindowTest, ClosingWhileTheHostIsLookedUpEndsAtOnceAndLeavesNoThread) {
+  const int threadsBefore = test::threadCount();
+  load("1\r\n00:00:01,000 --> 00:00:03,000\r\nThe cat sat there\r\n\r\n");
+  MainTestAccess::tp_sub(*w)->hooks.wordentry(1, "cat", L().subtext[1]);  // on demand
+  ASSERT_TRUE(test::SilentLookup::waitForHeld(2, 3000));
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(w->close());
+  w.reset();
   const qint64 closeMs = t.elapsed();
   EXPECT_LT(closeMs, 500);
   RecordProperty("closeMs", int(closeMs));
-  // What is left: the two lookups, each in the HTTP library's resolver
-  // thread, which ends when its lookup does.
   EXPECT_LE(test::threadCount(), threadsBefore + 2);
   test::SilentLookup::release();
   EXPECT_TRUE(test::waitForThreadsAtMost(threadsBefore, 3000))
       << test::threadCount() << " threads, " << threadsBefore << " before";
-  pump(200);
+  pump(200);  // nothing of the gone window runs
 }
 
 // A transfer that does not end when it is aborted holds the close no more
