@@ -1,6 +1,7 @@
 // The translation worker and the on-demand translation against the fake
 // server on 127.0.0.1: results land in the current load only, failures never
-// hammer the server, and closing during a request ends at once.
+// hammer the server, and closing during a request ends at once, also while
+// the host name is looked up (a name server that never answers).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
