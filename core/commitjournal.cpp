@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/file.h>
@@ -192,9 +193,32 @@ bool readJournal(const std::string& jp, std::string& text, std::string* err) {
   return true;
 }
 
+std::mutex noticeMutex;
+std::vector<std::string> notices;  // told by the next recover()
+
+// Anything but a plain file under the journal's name (a folder, a pipe, a
+// link, a device) was never written by a commit and would stop every one
+// that follows: it goes to a free name beside it, once, and the learner is
+// told where.  False with *err when it cannot be moved.
+bool moveAside(const std::string& dir, const std::string& jp, std::string* err) {
+  std::string aside;
+  for (int k = 1;; ++k) {
+    aside = jp + ".moved" + (k > 1 ? "-" + std::to_string(k) : std::string());
+    if (!present(aside)) break;
+    if (k == 1000) return setErr(err, "cannot move " + jp + " aside: every name is taken");
+  }
+  if (::rename(jp.c_str(), aside.c_str()) != 0) return setErr(err, sysErr("cannot move aside", jp, errno));
+  paths::syncFolder(dir);
+  std::lock_guard<std::mutex> lock(noticeMutex);
+  if (notices.size() < 10) notices.push_back(jp + " はセーブの記録ではないため、" + aside + " に移しました。");
+  return true;
+}
+
 bool replay(const std::string& dir, std::string* err) {
   const std::string jp = dir + "/" + kJournalName;
-  if (!present(jp)) return true;
+  struct stat st;
+  if (::lstat(jp.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return moveAside(dir, jp, err);
   std::string text;
   if (!readJournal(jp, text, err)) return false;
   Parsed p;
@@ -237,8 +261,14 @@ Guard::~Guard() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-bool recover(const std::string& dataDir, std::string* err) {
+bool recover(const std::string& dataDir, std::string* err, std::string* notice) {
   Guard g(dataDir);
+  if (notice) {
+    std::lock_guard<std::mutex> lock(noticeMutex);
+    notice->clear();
+    for (const std::string& n : notices) *notice += (notice->empty() ? "" : "\n") + n;
+    notices.clear();
+  }
   return g.ok() || setErr(err, g.error());
 }
 

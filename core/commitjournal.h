@@ -55,8 +55,11 @@ class Guard {
 
 // Rolls forward a journal left in dataDir (a journal that does not read
 // whole is discarded).  False with *err when one is left that could not be
-// carried out (it is kept for the next try).
-bool recover(const std::string& dataDir, std::string* err = nullptr);
+// carried out (it is kept for the next try).  Anything but a plain file
+// under the journal's name is moved aside to a free name beside it (by this
+// call or by any commit since the last recover): *notice names both for the
+// learner, empty when nothing was moved.
+bool recover(const std::string& dataDir, std::string* err = nullptr, std::string* notice = nullptr);
 // What the learner is told when recover fails (the reason on its own line).
 std::string recoveryFailedMessage(const std::string& err);
 

@@ -628,15 +628,17 @@ LoadResult loadSrtBytes(std::string_view bytes, const std::string& path, int cod
 
 LoadResult loadSrt(const std::string& path, int codepage, const std::string& exedir, Lesson& into) {
   // A save cut short is finished before its files are read.
-  std::string recoveryErr;
-  const bool recovered = journal::recover(exedir + "sav", &recoveryErr);
+  std::string recoveryErr, movedAside;
+  const bool recovered = journal::recover(exedir + "sav", &recoveryErr, &movedAside);
   std::string bytes, err;
   if (!paths::readFile(path, bytes, &err)) {
     LoadResult r;
     r.messages.push_back("字幕ファイルを読み込めませんでした[" + path + "] " + err);
+    if (!movedAside.empty()) r.messages.insert(r.messages.begin(), movedAside);
     return r;
   }
   LoadResult r = loadSource(std::move(bytes), path, codepage, exedir, into);
+  if (!movedAside.empty()) r.messages.insert(r.messages.begin(), movedAside);
   if (!recovered) r.messages.insert(r.messages.begin(), journal::recoveryFailedMessage(recoveryErr));
   return r;
 }

@@ -62,7 +62,7 @@ sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-rec
 # The tests once more, compiled by clang with AddressSanitizer and UBSan.
 sanitized_tests() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTALLISEN_BENCH=OFF "-DCMAKE_C_FLAGS=$sanitize" "-DCMAKE_CXX_FLAGS=$sanitize" \
+    -DTALLISEN_BENCH=OFF -DTALLISEN_WERROR=ON "-DCMAKE_C_FLAGS=$sanitize" "-DCMAKE_CXX_FLAGS=$sanitize" \
     "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" \
     "-DCMAKE_MODULE_LINKER_FLAGS=$sanitize" >/dev/null
   cmake --build build-asan --parallel "$jobs"
@@ -76,7 +76,7 @@ sanitized_tests() {
 fuzz_build() {
   local f="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTALLISEN_BENCH=OFF -DTALLISEN_FUZZ=ON "-DCMAKE_C_FLAGS=$f" "-DCMAKE_CXX_FLAGS=$f" >/dev/null
+    -DTALLISEN_BENCH=OFF -DTALLISEN_WERROR=ON -DTALLISEN_FUZZ=ON "-DCMAKE_C_FLAGS=$f" "-DCMAKE_CXX_FLAGS=$f" >/dev/null
   cmake --build build-fuzz --parallel "$jobs" --target fuzz_all
 }
 

@@ -1,6 +1,15 @@
 // The libcurl client.  A multi handle drives the easy handle so that abort()
 // can wake the waiting thread at once (curl_multi_wakeup) instead of waiting
 // for the next progress callback.
+//
+// A host name is looked up by libcurl's resolver thread, in getaddrinfo,
+// which cannot be interrupted.  Without CURLOPT_QUICK_EXIT, taking the
+// handle off the multi handle waits for that thread: with a name server
+// that does not answer, get() returned 9-10 s after abort() (the system's
+// lookup giving up), and so did every transfer that met its own time limit
+// while the name was looked up.  With it libcurl leaves the resolver thread
+// to end by itself and free what it holds when the lookup returns; get()
+// returns within a few milliseconds of abort() or of its limit.
 #include "platform/http/http.h"
 
 #include <atomic>
@@ -70,6 +79,9 @@ class CurlClient : public Client {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700  // 7.87.0; an older one waits for the lookup
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_PROXY, "");  // straight to the host
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(rq.connectTimeoutMs > 0 ? rq.connectTimeoutMs : 1));

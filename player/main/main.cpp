@@ -129,9 +129,10 @@ void Tf_main::FormCreate() {
   createRecorder();
   exedir_ = deps_.exedir;
   // A save that a crash cut short is finished before any file is read.
-  std::string recoveryErr;
-  if (!tl::journal::recover(exedir_ + "sav", &recoveryErr))
+  std::string recoveryErr, movedAside;
+  if (!tl::journal::recover(exedir_ + "sav", &recoveryErr, &movedAside))
     message(QString::fromStdString(tl::journal::recoveryFailedMessage(recoveryErr)));
+  if (!movedAside.empty()) message(QString::fromStdString(movedAside));
   dict.ppbtnheld = dict.peekkey = false;
   dvdmenuoverlay = false;
   subflginit();

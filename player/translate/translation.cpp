@@ -3,16 +3,26 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "player/lessonmodel.h"
 
 using namespace tl;
 
+// An on-demand request on a thread of its own.  What the thread uses is
+// shared with it, so that a thread that outlives its bounded wait at close
+// (it never should: its transfer is aborted) reaches nothing that is gone.
 struct TranslationService::Job {
-  std::shared_ptr<http::Client> client;
+  struct State {
+    std::shared_ptr<http::Client> client;
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
   std::thread thread;
-  std::atomic<bool> finished{false};
 };
 
 TranslationService::TranslationService(LessonModel* model, trans::Service service, QObject* parent,
@@ -129,6 +139,7 @@ void TranslationService::stop(int waitMs) {
       // the results are of an old load).
       w->setParent(nullptr);
       disconnect(w, nullptr, this, nullptr);
+      connect(w, &QThread::finished, w, &QObject::deleteLater);
     }
   }
   workers_.clear();
@@ -175,21 +186,33 @@ void TranslationService::land(quint64 load, const trans::WorkerResult& r) {
 void TranslationService::runJob(std::function<void(http::Client&)> body) {
   reapJobs(false);
   auto job = std::make_unique<Job>();
-  job->client = std::shared_ptr<http::Client>(makeClient_());
-  Job* j = job.get();
-  job->thread = std::thread([j, body = std::move(body)] {
-    body(*j->client);
-    j->finished = true;
+  job->state->client = std::shared_ptr<http::Client>(makeClient_());
+  job->thread = std::thread([st = job->state, body = std::move(body)] {
+    body(*st->client);
+    std::lock_guard<std::mutex> lock(st->m);
+    st->finished = true;
+    st->cv.notify_all();
   });
   jobs_.push_back(std::move(job));
 }
 
-void TranslationService::reapJobs(bool all) {
+void TranslationService::reapJobs(bool all, int waitMs) {
+  if (all)
+    for (auto& j : jobs_) j->state->client->abort();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (auto it = jobs_.begin(); it != jobs_.end();) {
-    Job& j = **it;
-    if (all) j.client->abort();
-    if (all || j.finished.load()) {
-      j.thread.join();
+    Job::State& st = *(*it)->state;
+    bool finished;
+    {
+      std::unique_lock<std::mutex> lock(st.m);
+      finished = all ? st.cv.wait_until(lock, deadline, [&] { return st.finished; }) : st.finished;
+    }
+    if (finished) {
+      (*it)->thread.join();
+      it = jobs_.erase(it);
+    } else if (all) {
+      // A transfer that would not end: it runs out alone on what it shares.
+      (*it)->thread.detach();
       it = jobs_.erase(it);
     } else {
       ++it;

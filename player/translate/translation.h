@@ -87,7 +87,9 @@ class TranslationService : public QObject, public Translator {
   void land(quint64 load, const tl::trans::WorkerResult& r);
   TMyThread* makeWorker(tl::trans::WorkerCopy copy, quint64 load);
   void runJob(std::function<void(tl::http::Client&)> body);
-  void reapJobs(bool all);
+  // Joins the finished on-demand threads; with `all`, aborts every one and
+  // waits for them up to waitMs in all.
+  void reapJobs(bool all, int waitMs = 2000);
 
   LessonModel* model_;
   tl::trans::Service service_;

@@ -117,13 +117,16 @@ TEST(CommitJournal, JournalNamingOtherFilesMovesNothing) {
                                              field(d.file("sav/new.dat")) + "r\n" + field(keep) + "end\n"));
   ASSERT_TRUE(recover(d.file("sav")));
   EXPECT_EQ(slurp(keep), "kept");
-  // A link, a pipe or a huge sparse file under the journal's name: not
-  // followed, not waited on, not read into memory; dropped.
+  // A link or a pipe under the journal's name: not followed, not waited
+  // on, moved aside; a huge sparse file is not read into memory, dropped.
   ASSERT_EQ(::symlink(victim.c_str(), jp.c_str()), 0);
   ASSERT_TRUE(recover(d.file("sav")));
   EXPECT_EQ(slurp(victim), "mine");
   ASSERT_EQ(::mkfifo(jp.c_str(), 0644), 0);
   ASSERT_TRUE(recover(d.file("sav")));
+  struct stat st;
+  EXPECT_TRUE(::lstat((jp + ".moved").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_TRUE(::lstat((jp + ".moved-2").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
   ASSERT_TRUE(paths::atomicWriteFile(jp, head));
   ASSERT_EQ(::truncate(jp.c_str(), off_t(1) << 40), 0);
   ASSERT_TRUE(recover(d.file("sav")));
@@ -135,16 +138,59 @@ TEST(CommitJournal, JournalNamingOtherFilesMovesNothing) {
 // anything else: the files it reads may be a commit's half.
 TEST(CommitJournal, AJournalThatCannotBeCarriedOutIsToldAtLoad) {
   Dir d;
-  ASSERT_TRUE(paths::makeDirs(d.file("sav/" + std::string(kJournalName) + "/x")));
+  // Its file became a folder that holds something: the rename cannot go over it.
+  const std::string target = d.file("sav/x.dat");
+  ASSERT_TRUE(paths::makeDirs(target + "/y"));
+  ASSERT_TRUE(paths::atomicWriteFile(tmpOf(target), "x"));
+  ASSERT_TRUE(paths::atomicWriteFile(d.file("sav/") + kJournalName,
+                                     "tallisen commit 1\nw\n" + field(tmpOf(target)) + field(target) + "end\n"));
   std::string err;
   EXPECT_FALSE(recover(d.file("sav"), &err));
-  EXPECT_NE(err.find(kJournalName), std::string::npos) << err;
+  EXPECT_NE(err.find(target), std::string::npos) << err;
+  EXPECT_TRUE(paths::fileExists(d.file("sav/") + kJournalName)) << "kept for the next try";
   ASSERT_TRUE(paths::atomicWriteFile(d.file("a.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n\r\n"));
   Lesson l;
   const LoadResult r = loadSrt(d.file("a.srt"), 0, d.path + "/", l);
   EXPECT_TRUE(r.ok);
   ASSERT_FALSE(r.messages.empty());
   EXPECT_EQ(r.messages[0], recoveryFailedMessage(err));
+}
+
+// A folder (or anything but a plain file) under the journal's name is
+// moved aside once, named to the learner at the next start or load, and
+// every save goes on: the journalled commit too.
+TEST(CommitJournal, AFolderUnderTheJournalsNameIsMovedAsideAndSavingGoesOn) {
+  Dir d;
+  const std::string sav = d.file("sav"), jp = sav + "/" + kJournalName;
+  ASSERT_TRUE(paths::makeDirs(jp + "/inner"));
+  ASSERT_TRUE(paths::atomicWriteFile(jp + "/inner/kept.txt", "kept"));
+  std::string err, notice;
+  ASSERT_TRUE(recover(sav, &err, &notice)) << err;
+  EXPECT_NE(notice.find(jp + " "), std::string::npos) << notice;
+  EXPECT_NE(notice.find(jp + ".moved "), std::string::npos) << notice;
+  EXPECT_EQ(slurp(jp + ".moved/inner/kept.txt"), "kept");
+  ASSERT_TRUE(recover(sav, &err, &notice));
+  EXPECT_EQ(notice, "") << "told once";
+
+  // One appearing before a commit: the commit moves it and writes both files.
+  ASSERT_TRUE(paths::makeDirs(jp));
+  const std::string a = sav + "/a.dat", b = d.file("b.srt");
+  ASSERT_TRUE(commit(sav, Group{{{a, "a1"}, {b, "b1"}}, {}}, &err)) << err;
+  EXPECT_EQ(slurp(a), "a1");
+  EXPECT_EQ(slurp(b), "b1");
+  EXPECT_TRUE(fs::is_directory(jp + ".moved-2"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(jp)));
+  ASSERT_TRUE(recover(sav, &err, &notice));
+  EXPECT_NE(notice.find(jp + ".moved-2 "), std::string::npos) << notice;
+
+  // And a load names it before its other messages.
+  ASSERT_TRUE(paths::makeDirs(jp));
+  ASSERT_TRUE(paths::atomicWriteFile(d.file("a.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n\r\n"));
+  Lesson l;
+  const LoadResult r = loadSrt(d.file("a.srt"), 0, d.path + "/", l);
+  EXPECT_TRUE(r.ok);
+  ASSERT_FALSE(r.messages.empty());
+  EXPECT_NE(r.messages[0].find(jp + ".moved-3 "), std::string::npos) << r.messages[0];
 }
 
 std::string lockedFolder;

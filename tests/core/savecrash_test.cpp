@@ -259,6 +259,7 @@ TEST(SaveCrash, ShiftWrittenToSubtitlesIsNeverOfferedAgain) {
   }
   // Two files: the new SRT and the progress file without its shift.
   EXPECT_EQ(stepKills, 6);
+  EXPECT_EQ(lost, 0) << "shift lost after " << lost << " of " << stepKills << " kills";
 
   // And at random moments while a child writes the two states in turn.
   c.oldState();

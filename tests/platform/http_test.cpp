@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/http/http.h"
 #include "support/fakehttpserver.h"
 
 using namespace tl;
 using tl::test::FakeHttpServer;
+using tl::test::SilentLookup;
 
 namespace {
 
@@ -155,6 +161,101 @@ TEST(Http, AbortEndsARunningRequestAtOnceAndRefusesLaterOnes) {
   const int before = s.requestCount();
   EXPECT_TRUE(c->get(rq(s, "/x")).aborted);
   EXPECT_EQ(s.requestCount(), before);
+}
+
+namespace {
+
+// A listener on 127.0.0.1 whose queue is full: a further connect gets no
+// answer to its SYN and stays in the connect phase.
+struct FullListener {
+  int fd = -1;
+  int port = 0;
+  std::vector<int> queued;
+  FullListener() {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 0) != 0) return;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    for (int i = 0; i < 8; ++i) {  // until a connect is left without an answer
+      const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      queued.push_back(c);
+      ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      pollfd p{c, POLLOUT, 0};
+      if (::poll(&p, 1, 300) == 0) return;
+    }
+    port = 0;
+  }
+  ~FullListener() {
+    for (int c : queued) ::close(c);
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Runs get() on its own thread, aborts it after `before` (or once `ready`
+// says so) and gives the milliseconds from abort() to get()'s return.
+template <class Ready>
+long abortAfter(http::Client& c, const http::Request& r, Ready ready, http::Response* out) {
+  Clock::time_point ended;
+  std::thread t([&] {
+    *out = c.get(r);
+    ended = Clock::now();
+  });
+  ready();
+  const auto t0 = Clock::now();
+  c.abort();
+  t.join();
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(ended - t0).count());
+}
+
+}  // namespace
+
+// A name server that never answers, a connect that is never accepted: an
+// abort ends the transfer at once in either phase, and a time limit ends it
+// at its time; nothing of the transfer stays behind but the system's lookup
+// itself, which ends when the lookup does.
+TEST(Http, AbortAndTimeLimitsEndTheLookupAndTheConnectAtOnce) {
+  const int threadsBefore = test::threadCount();
+  http::Request r;
+  r.url = SilentLookup::url("/x");
+  r.connectTimeoutMs = 30000;
+  r.totalTimeoutMs = 30000;
+  http::Response res;
+  {
+    auto c = http::makeCurlClient();
+    const long ms = abortAfter(*c, r, [] { ASSERT_TRUE(SilentLookup::waitForHeld(1, 5000)); }, &res);
+    EXPECT_LT(ms, 500) << "abort while the host name is looked up";
+    RecordProperty("lookupAbortMs", int(ms));
+    EXPECT_TRUE(res.aborted);
+  }
+  {
+    auto c = http::makeCurlClient();
+    r.connectTimeoutMs = 300;
+    const auto t0 = Clock::now();
+    res = c->get(r);
+    const long limitMs = msSince(t0);
+    EXPECT_LT(limitMs, 1500) << "the connect limit covers the lookup";
+    RecordProperty("lookupLimitMs", int(limitMs));
+    EXPECT_FALSE(res.ok);
+    EXPECT_FALSE(res.aborted);
+  }
+  SilentLookup::release();
+  EXPECT_TRUE(test::waitForThreadsAtMost(threadsBefore, 5000))
+      << test::threadCount() << " threads, " << threadsBefore << " before";
+
+  FullListener l;
+  ASSERT_NE(l.port, 0) << "no listener with a full queue";
+  r.url = "http://127.0.0.1:" + std::to_string(l.port) + "/x";
+  r.connectTimeoutMs = 30000;
+  auto c = http::makeCurlClient();
+  const long ms = abortAfter(*c, r, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }, &res);
+  EXPECT_LT(ms, 500) << "abort while connecting";
+  RecordProperty("connectAbortMs", int(ms));
+  EXPECT_TRUE(res.aborted);
+  EXPECT_FALSE(res.answered);
 }
 
 TEST(Http, LibraryVersionNamesLibcurl) {

@@ -1,6 +1,7 @@
 // The translation worker and the on-demand translation against the fake
 // server on 127.0.0.1: results land in the current load only, failures never
-// hammer the server, and closing during a request ends at once.
+// hammer the server, and closing during a request ends at once, also while
+// the host name is looked up (a name server that never answers).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,7 +9,17 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/translation.h"
+#include "platform/http/fakeclient.h"
+#include "platform/paths/paths.h"
 #include "player/lessonmodel.h"
+#include "player/mainwindow_fixture.h"
+#include "player/views/overlay.h"
+#include "support/mainaccess.h"
 #include "player/translate/translation.h"
 #include "support/fakehttpserver.h"
 #include "support/waituntil.h"
@@ -148,6 +159,67 @@ TEST(TMyThread, ClosingDuringARequestEndsAtOnceAndNoEndHandlerRunsLater) {
   EXPECT_LT(t.elapsed(), 1000);
   pump(200);
   EXPECT_EQ(logs, 0);
+}
+
+// A name server that never answers: the worker and an on-demand request
+// are both looking up the host when the window is closed.  It closes within
+// 0.5 s, and of its threads only the system's lookups stay (each in the HTTP
+// library's resolver thread), until they end.
+class SilentLookupWindowTest : public tltest::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    hive.setString(tl::trans::kServiceKey, "host", test::SilentLookup::kHost);
+    MainWindowFixture::SetUp();
+    tl::paths::setExedirForTests(dir.string() + "/");
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    tl::paths::setExedirForTests("");
+    test::SilentLookup::release();
+  }
+};
+
+TEST_F(SilentLookupWindowTest, ClosingWhileTheHostIsLookedUpEndsAtOnceAndLeavesNoThread) {
+  const int threadsBefore = test::threadCount();
+  load("1\r\n00:00:01,000 --> 00:00:03,000\r\nThe cat sat there\r\n\r\n");
+  MainTestAccess::tp_sub(*w)->hooks.wordentry(1, "cat", L().subtext[1]);  // on demand
+  ASSERT_TRUE(test::SilentLookup::waitForHeld(2, 3000));
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(w->close());
+  w.reset();
+  const qint64 closeMs = t.elapsed();
+  EXPECT_LT(closeMs, 500);
+  RecordProperty("closeMs", int(closeMs));
+  EXPECT_LE(test::threadCount(), threadsBefore + 2);
+  test::SilentLookup::release();
+  EXPECT_TRUE(test::waitForThreadsAtMost(threadsBefore, 3000))
+      << test::threadCount() << " threads, " << threadsBefore << " before";
+  pump(200);  // nothing of the gone window runs
+}
+
+// A transfer that does not end when it is aborted holds the close no more
+// than its bound, and ends later on its own without reaching the service.
+TEST(Translator, AnOnDemandRequestThatWillNotEndHoldsTheCloseABoundedTime) {
+  std::atomic<int> ended{0};
+  QElapsedTimer t;
+  {
+    TranslationService ts(nullptr, {"translate.test", "ID"}, nullptr, [&ended] {
+      auto c = std::make_unique<http::FakeClient>();
+      c->onRequest = [&ended](const http::Request&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        ++ended;
+      };
+      return c;
+    });
+    ts.trans("Bravo", [](const std::string&) { ADD_FAILURE() << "no answer after close"; });
+    pump(100);
+    t.start();
+  }
+  EXPECT_LT(t.elapsed(), 2700);
+  EXPECT_EQ(ended.load(), 0);
+  ASSERT_TRUE(waitUntil([&] { return ended.load() == 1; }, 3000));
+  pump(200);
 }
 
 TEST(TMyThread, TheEndHandlerLogsWhenAWorkerIsReplaced) {

@@ -3,7 +3,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -222,3 +226,86 @@ void FakeHttpServer::run() {
 }
 
 }  // namespace tl::test
+
+// ---- The silent name server ------------------------------------------------
+
+namespace tl::test {
+
+namespace {
+
+struct Held {
+  std::mutex m;
+  std::condition_variable cv;
+  int held = 0;
+  unsigned generation = 0;
+};
+
+Held& lookups() {
+  static Held* h = new Held;  // outlives every lookup thread
+  return *h;
+}
+
+// A lookup of the silent host: held until release() or 10 s.
+int holdLookup() {
+  Held& h = lookups();
+  std::unique_lock<std::mutex> lock(h.m);
+  const unsigned gen = h.generation;
+  ++h.held;
+  h.cv.notify_all();
+  h.cv.wait_for(lock, std::chrono::seconds(10), [&] { return h.generation != gen; });
+  --h.held;
+  h.cv.notify_all();
+  return EAI_AGAIN;
+}
+
+}  // namespace
+
+int SilentLookup::held() {
+  Held& h = lookups();
+  std::lock_guard<std::mutex> lock(h.m);
+  return h.held;
+}
+
+bool SilentLookup::waitForHeld(int n, int timeoutMs) {
+  Held& h = lookups();
+  std::unique_lock<std::mutex> lock(h.m);
+  return h.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return h.held >= n; });
+}
+
+void SilentLookup::release() {
+  Held& h = lookups();
+  std::lock_guard<std::mutex> lock(h.m);
+  ++h.generation;
+  h.cv.notify_all();
+}
+
+int threadCount() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+bool waitForThreadsAtMost(int n, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (threadCount() <= n) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace tl::test
+
+// The test programs' getaddrinfo: the silent host is held, every other name
+// goes to the C library's.
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
+                           struct addrinfo** res) {
+  if (node && std::strcmp(node, tl::test::SilentLookup::kHost) == 0) return tl::test::holdLookup();
+  using Fn = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+  static Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+  return real ? real(node, service, hints, res) : EAI_FAIL;
+}

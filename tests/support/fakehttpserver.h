@@ -74,4 +74,25 @@ class FakeHttpServer {
   std::thread thread_;
 };
 
+// A name server that never answers, for one host name: a lookup of kHost
+// (getaddrinfo, as the HTTP library calls it, interposed by this test
+// support) is held until release() or for 10 s, as the C library's lookup
+// takes with a silent server (two tries of 5 s), then fails.  Other names
+// are looked up as usual.
+struct SilentLookup {
+  static constexpr const char* kHost = "silent-dns.tallisen.test";
+  static std::string url(const std::string& target) { return std::string("http://") + kHost + target; }
+  // Lookups of kHost held now.
+  static int held();
+  // Waits until at least n lookups are held; false after timeoutMs.
+  static bool waitForHeld(int n, int timeoutMs);
+  // Lets every held lookup fail at once (later ones are held again).
+  static void release();
+};
+
+// The threads of this process now (from /proc/self/task).
+int threadCount();
+// Waits until the process has at most n threads; false after timeoutMs.
+bool waitForThreadsAtMost(int n, int timeoutMs);
+
 }  // namespace tl::test
