@@ -182,7 +182,7 @@ class SilentLookupWindowTest : public tltest::MainWindowFixture {
 TEST_F(SilentLookupWindowTest, ClosingWhileTheHostIsLookedUpEndsAtOnceAndLeavesNoThread) {
   const int threadsBefore = test::threadCount();
   load("1\r\n00:00:01,000 --> 00:00:03,000\r\nThe cat sat there\r\n\r\n");
-  MainTestAccess::tp_sub(*w)->hooks.wordentry(1, "cat", L().subtext[1]);  // on demand
+  emit MainTestAccess::tp_sub(*w)->wordPicked(1, "cat", L().subtext[1]);  // on demand
   ASSERT_TRUE(test::SilentLookup::waitForHeld(2, 3000));
   QElapsedTimer t;
   t.start();
