@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 
+#include "memcount.h"
 #include "core/letterstates.h"
 #include "core/srtread.h"
 #include "core/srtwrite.h"
@@ -52,7 +53,29 @@ void BM_LoadBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * (int64_t)srt.size());
 }
-BENCHMARK(BM_LoadBytes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBytes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// What a loaded lesson holds, against the file's size: live_per_file is the
+// heap the loaded lesson keeps (its copy of the file's bytes included),
+// peak_per_file the highest use during the load.
+void BM_LoadMemory(benchmark::State& state) {
+  const std::string srt = makeSrt((int)state.range(0));
+  long long live = 0, peak = 0;
+  for (auto _ : state) {
+    const long long base = tl::bench::mem::reset();
+    {
+      tl::Lesson l;
+      tl::loadSrtBytes(srt, "/bench/a.srt", 28591, "/bench/", l);
+      tl::closeflginit(l);
+      live = tl::bench::mem::live.load() - base;
+      peak = tl::bench::mem::peak.load() - base;
+    }
+  }
+  state.counters["file_MB"] = (double)srt.size() / 1e6;
+  state.counters["live_per_file"] = (double)live / (double)srt.size();
+  state.counters["peak_per_file"] = (double)peak / (double)srt.size();
+}
+BENCHMARK(BM_LoadMemory)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadFile(benchmark::State& state) {
   const auto path = std::filesystem::temp_directory_path() /

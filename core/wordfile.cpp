@@ -1,8 +1,12 @@
 #include "core/wordfile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/wordrecord.h"
 #include "platform/codepage/codepage.h"
@@ -114,6 +118,7 @@ bool parseWordFile(const std::string& bytes, WordFile& out, std::string* err) {
 bool readWordFile(const std::string& path, WordFile& out, std::string* err, bool* missing) {
   out = WordFile{};
   if (missing) *missing = false;
+  if (!recoverAppend(path, err)) return false;
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
     if (missing) *missing = true;
@@ -134,11 +139,186 @@ bool writeWordFile(const std::string& path, const WordFile& f, std::string* err)
   return false;
 }
 
+namespace {
+
+void (*appendHook)(int) = nullptr;
+void appendStep(int n) {
+  if (appendHook) appendHook(n);
+}
+
+std::string appendMarkPath(const std::string& path) {
+  return paths::parentDir(path) + "/." + paths::fileName(path) + ".tallisen-append";
+}
+
+std::string saveFailure(const std::string& reason) {
+  return "登録単語ファイル「word.csv」を保存できませんでした\n" + reason;
+}
+
+std::string sysReason(const char* what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool preadAll(int fd, char* p, size_t n, off_t at) {
+  while (n > 0) {
+    const ssize_t r = ::pread(fd, p, n, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= (size_t)r;
+    at += r;
+  }
+  return true;
+}
+
+bool pwriteAll(int fd, const char* p, size_t n, off_t at) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= (size_t)w;
+    at += w;
+  }
+  return true;
+}
+
+// What the bytes of a piece of the file say about its encoding: 0 plain
+// ASCII, 1 valid UTF-8 with other bytes, -1 not UTF-8.  A piece cut from the
+// middle may begin inside a character (its continuation bytes are passed
+// over) and end inside one (the cut character is not judged).
+int pieceEncoding(std::string piece, bool cutAtStart, bool cutAtEnd) {
+  if (cutAtStart) {
+    size_t k = 0;
+    while (k < 3 && k < piece.size() && ((unsigned char)piece[k] & 0xC0) == 0x80) ++k;
+    piece.erase(0, k);
+  }
+  if (cutAtEnd) {
+    // Drop an unfinished character at the end.
+    size_t k = piece.size(), back = 0;
+    while (k > 0 && back < 3 && ((unsigned char)piece[k - 1] & 0xC0) == 0x80) --k, ++back;
+    if (k > 0 && (unsigned char)piece[k - 1] >= 0xC0) piece.erase(k - 1);
+  }
+  bool nonAscii = false;
+  if (!validUtf8(piece, &nonAscii)) return -1;
+  return nonAscii ? 1 : 0;
+}
+
+}  // namespace
+
+void setAppendStepHook(void (*hook)(int step)) { appendHook = hook; }
+
+bool recoverAppend(const std::string& path, std::string* err) {
+  const std::string mark = appendMarkPath(path);
+  std::string text;
+  struct stat ms;
+  if (::lstat(mark.c_str(), &ms) != 0) return true;
+  if (S_ISREG(ms.st_mode) && paths::readFile(mark, text)) {
+    long long oldSize = -1, newSize = -1;
+    if (std::sscanf(text.c_str(), "append %lld %lld", &oldSize, &newSize) == 2 && oldSize >= 0 && newSize > oldSize) {
+      struct stat st;
+      // Cut short: the line goes again (a size other than these two is
+      // someone else's writing, and is left).
+      if (::stat(path.c_str(), &st) == 0 && st.st_size > oldSize && st.st_size < newSize) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 || ::ftruncate(fd, (off_t)oldSize) != 0 || ::fsync(fd) != 0) {
+          if (err) *err = saveFailure(sysReason("cannot cut back", path));
+          if (fd >= 0) ::close(fd);
+          return false;
+        }
+        ::close(fd);
+      }
+    }
+  }
+  ::unlink(mark.c_str());
+  return true;
+}
+
 bool appendLine(const std::string& path, const std::string& line932, std::string* err) {
+  if (!recoverAppend(path, err)) return false;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    std::string why;
+    if (paths::atomicWriteFile(path, line932 + "\r\n", &why)) return true;
+    if (err) *err = saveFailure(why);
+    return false;
+  }
+  // Only the ends of the file are read, whatever its size.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int e = errno;
+    if (err) *err = e == EISDIR ? readFailure(sysReason("cannot read", path)) : saveFailure(sysReason("cannot open", path));
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (err) *err = readFailure("cannot read " + path + ": not a regular file");
+    return false;
+  }
+  if ((st.st_mode & 0222) == 0) {  // read-only, as every save of ours takes it
+    if (err) *err = saveFailure("cannot write " + path + ": the file is read-only");
+    return false;
+  }
+  const off_t size = st.st_size;
+  constexpr off_t kPiece = 64 * 1024;
+  std::string head((size_t)std::min(size, kPiece), '\0');
+  std::string tail((size_t)std::min(size, kPiece), '\0');
+  if (!preadAll(fd, head.data(), head.size(), 0) || !preadAll(fd, tail.data(), tail.size(), size - (off_t)tail.size())) {
+    if (err) *err = readFailure(sysReason("cannot read", path));
+    return false;
+  }
+  // The same refusals as a whole read makes, on what was read.
+  WordFile probe;
+  if (!parseWordFile(head, probe, err) || !parseWordFile(tail, probe, err)) return false;
+  Encoding enc = Encoding::Cp932;
+  if (head.compare(0, 3, kBom) == 0) {
+    enc = Encoding::Utf8Bom;
+  } else if (size > 0) {
+    // The file is UTF-8 when its text is; judged on both ends (a file of
+    // plain ASCII at both ends is read through until a character decides).
+    const int h = pieceEncoding(head, false, size > kPiece), t = pieceEncoding(tail, size > kPiece, false);
+    int verdict = h < 0 || t < 0 ? -1 : h || t ? 1 : 0;
+    const bool plainLine = std::all_of(line932.begin(), line932.end(), [](char c) { return (unsigned char)c < 0x80; });
+    for (off_t at = kPiece; verdict == 0 && !plainLine && at < size - kPiece; at += kPiece) {
+      std::string piece((size_t)std::min(kPiece, size - kPiece - at), '\0');
+      if (!preadAll(fd, piece.data(), piece.size(), at)) break;
+      verdict = pieceEncoding(piece, true, true);
+    }
+    if (verdict > 0) enc = Encoding::Utf8;
+  }
   WordFile f;
-  if (!readWordFile(path, f, err)) return false;
-  f.lines.push_back(f.fromAnsi(line932));
-  return writeWordFile(path, f, err);
+  f.enc = enc;
+  std::string add;
+  const bool onlyBom = enc == Encoding::Utf8Bom && size == 3;
+  if (size > 0 && !onlyBom && tail.back() != '\n' && tail.back() != '\r') add = "\r\n";  // the last line's end
+  add += f.fromAnsi(line932);
+  add += "\r\n";
+  // The marker names the size before and after: should the write be cut
+  // short, the next access takes the piece away again.
+  std::string why;
+  const std::string mark = appendMarkPath(path);
+  if (!paths::atomicWriteFile(mark, "append " + std::to_string((long long)size) + " " +
+                                        std::to_string((long long)size + (long long)add.size()) + "\n", &why)) {
+    if (err) *err = saveFailure(why);
+    return false;
+  }
+  appendStep(1);
+  const size_t half = add.size() / 2;
+  bool ok = pwriteAll(fd, add.data(), half, size);
+  appendStep(2);
+  ok = ok && pwriteAll(fd, add.data() + half, add.size() - half, size + (off_t)half);
+  appendStep(3);
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) {
+    if (err) *err = saveFailure(sysReason("cannot write", path));
+    if (::ftruncate(fd, size) == 0 && ::fsync(fd) == 0) ::unlink(mark.c_str());
+    return false;
+  }
+  ::unlink(mark.c_str());
+  appendStep(4);
+  return true;
 }
 
 bool saveChanges(const std::string& path, const std::vector<LineChange>& changes, Encoding changesEnc,

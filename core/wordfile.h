@@ -45,8 +45,20 @@ bool readWordFile(const std::string& path, WordFile& out, std::string* err, bool
 bool writeWordFile(const std::string& path, const WordFile& f, std::string* err);
 
 // Adds one line (932 bytes) at the end, in the file's encoding; creates the
-// file when it is missing.  Lines already there stay byte for byte.
+// file when it is missing.  Every byte already there stays (a last line
+// without its end gets CR LF first).  Costs the same whatever the file's
+// size: only its ends are read.  Crash safe: a marker beside the file names
+// its size before the line; a line cut short by a crash is taken away again
+// by the next access (recoverAppend), so the file is the old one or the old
+// one with the whole line.
 bool appendLine(const std::string& path, const std::string& line932, std::string* err);
+// Takes back a line that a crash cut short (see appendLine); every read and
+// write of the file runs it first.  False with the reason when the file
+// could not be cut back.
+bool recoverAppend(const std::string& path, std::string* err = nullptr);
+// For tests that interrupt a registration: called with 1 (the marker in
+// place), 2 (half the line written), 3 (all of it), 4 (the marker gone).
+void setAppendStepHook(void (*hook)(int step));
 
 // What a review changed: the line whose text was `original` (as stored)
 // becomes `replacement`, or is removed when there is none.

@@ -55,7 +55,7 @@ TEST_F(WordFileTest, AppendKeepsEveryLineByteForByte) {
   put("x,y\r\n\r\n" + kB + "\nlast");
   std::string err;
   ASSERT_TRUE(appendLine(path, kA, &err));
-  EXPECT_EQ(get(), "x,y\r\n\r\n" + kB + "\r\nlast\r\n" + kA + "\r\n");
+  EXPECT_EQ(get(), "x,y\r\n\r\n" + kB + "\nlast\r\n" + kA + "\r\n");
 }
 
 TEST_F(WordFileTest, AFailedWriteSaysWhyAndLeavesTheFile) {
