@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unordered_map>
+
 #include "core/wordrecord.h"
 #include "platform/codepage/codepage.h"
 #include "platform/paths/files.h"
@@ -113,6 +115,66 @@ bool parseWordFile(const std::string& bytes, WordFile& out, std::string* err) {
   }
   if (start < n) out.lines.push_back(body.substr(start));
   return true;
+}
+
+namespace {
+
+// Where the lines lie in text[from, end): CR LF, LF or a lone CR ends a line.
+void findLines(const std::string& text, size_t from, std::vector<std::pair<size_t, size_t>>& at) {
+  size_t i = from, start = from;
+  const size_t n = text.size();
+  while (i < n) {
+    const char* p = (const char*)std::memchr(text.data() + i, '\n', n - i);
+    const char* q = (const char*)std::memchr(text.data() + i, '\r', (p ? (size_t)(p - text.data()) : n) - i);
+    const char* e = q ? q : p;
+    if (!e) break;
+    i = (size_t)(e - text.data());
+    at.emplace_back(start, i - start);
+    i += (*e == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  if (start < n) at.emplace_back(start, n - start);
+}
+
+}  // namespace
+
+bool parseWordLines(std::string&& bytes, WordLines& out, std::string* err) {
+  out = WordLines{};
+  // The refusals and the encoding as parseWordFile finds them, without a copy.
+  const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                           (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  if (utf16) {
+    WordFile refused;
+    return parseWordFile(bytes.substr(0, 2), refused, err);
+  }
+  if (std::memchr(bytes.data(), '\0', bytes.size())) {
+    if (err) *err = readFailure("テキストファイルではありません（NUL 文字を含んでいます）");
+    return false;
+  }
+  size_t from = 0;
+  if (bytes.compare(0, 3, kBom) == 0) {
+    out.enc = Encoding::Utf8Bom;
+    from = 3;
+  } else {
+    bool nonAscii = false;
+    if (validUtf8(bytes, &nonAscii) && nonAscii) out.enc = Encoding::Utf8;
+  }
+  out.text = std::move(bytes);
+  findLines(out.text, from, out.at);
+  return true;
+}
+
+bool readWordLines(const std::string& path, WordLines& out, std::string* err) {
+  out = WordLines{};
+  if (!recoverAppend(path, err)) return false;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+  std::string bytes, why;
+  if (!paths::readFile(path, bytes, &why)) {
+    if (err) *err = readFailure(why);
+    return false;
+  }
+  return parseWordLines(std::move(bytes), out, err);
 }
 
 bool readWordFile(const std::string& path, WordFile& out, std::string* err, bool* missing) {
@@ -321,32 +383,116 @@ bool appendLine(const std::string& path, const std::string& line932, std::string
   return true;
 }
 
+namespace {
+
+// Applies the changes to lines (views, in the file's order), sorts them and
+// writes the file piece by piece.
+bool writeMerged(const std::string& path, std::vector<std::string_view>& lines, const std::vector<LineChange>& changes,
+                 Encoding changesEnc, Encoding fileEnc, std::string* err) {
+  const bool fileUtf8 = fileEnc != Encoding::Cp932;
+  const bool convert = (changesEnc == Encoding::Cp932) != !fileUtf8;
+  WordFile from, in;
+  from.enc = changesEnc;
+  in.enc = fileEnc;
+  auto inFile = [&](const std::string& s) { return convert ? in.fromAnsi(from.toAnsi(s)) : s; };
+  // The changes waiting for each original text, in order; each takes the
+  // next line of that text in the file.
+  std::vector<std::string> originals, replacements;
+  originals.reserve(changes.size());
+  replacements.reserve(changes.size());
+  for (const auto& c : changes) {
+    originals.push_back(inFile(c.original));
+    replacements.push_back(c.replacement ? inFile(*c.replacement) : std::string());
+  }
+  std::unordered_map<std::string_view, std::vector<size_t>> waiting;
+  for (size_t k = changes.size(); k-- > 0;) waiting[originals[k]].push_back(k);  // the first taken from the back
+  size_t kept = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto w = waiting.empty() ? waiting.end() : waiting.find(lines[i]);
+    if (w == waiting.end() || w->second.empty()) {
+      lines[kept++] = lines[i];
+      continue;
+    }
+    const size_t k = w->second.back();
+    w->second.pop_back();
+    if (changes[k].replacement) lines[kept++] = replacements[k];
+  }
+  lines.resize(kept);
+  sortLineViews(lines, fileUtf8);
+  size_t next = 0;
+  bool bom = fileEnc == Encoding::Utf8Bom;
+  const paths::Producer pieces = [&](std::string& chunk) {
+    if (bom) chunk = kBom;
+    bom = false;
+    while (next < lines.size() && chunk.size() < (1u << 20)) {
+      chunk += lines[next++];
+      chunk += "\r\n";
+    }
+    return !chunk.empty();
+  };
+  std::string why;
+  if (paths::atomicWriteFile(path, pieces, &why)) return true;
+  if (err) *err = saveFailure(why);
+  return false;
+}
+
+// Reads what follows `held` in the file when the file still begins with
+// it, compared piece by piece.  False when it does not, or cannot be read.
+bool readAfter(const std::string& path, const std::string& held, std::string& rest) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (size_t)st.st_size >= held.size();
+  std::string buf(1 << 20, '\0');
+  for (size_t at = 0; same && at < held.size();) {
+    const size_t n = std::min(buf.size(), held.size() - at);
+    same = preadAll(fd, buf.data(), n, (off_t)at) && held.compare(at, n, buf.data(), n) == 0;
+    at += n;
+  }
+  if (same) {
+    rest.assign((size_t)st.st_size - held.size(), '\0');
+    same = preadAll(fd, rest.data(), rest.size(), (off_t)held.size());
+  }
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
 bool saveChanges(const std::string& path, const std::vector<LineChange>& changes, Encoding changesEnc,
                  std::string* err) {
-  WordFile f;
-  if (!readWordFile(path, f, err)) return false;
-  const bool convert = (changesEnc == Encoding::Cp932) != !f.utf8();
-  WordFile from;
-  from.enc = changesEnc;
-  auto inFile = [&](const std::string& s) { return convert ? f.fromAnsi(from.toAnsi(s)) : s; };
-  // A line that a change already replaced is not matched again.
-  std::vector<bool> done(f.lines.size(), false);
-  for (const auto& c : changes) {
-    const std::string original = inFile(c.original);
-    for (size_t i = 0; i < f.lines.size(); ++i) {
-      if (done[i] || f.lines[i] != original) continue;
-      if (c.replacement) {
-        f.lines[i] = inFile(*c.replacement);
-        done[i] = true;
-      } else {
-        f.lines.erase(f.lines.begin() + (std::ptrdiff_t)i);
-        done.erase(done.begin() + (std::ptrdiff_t)i);
-      }
-      break;
-    }
-  }
-  sortLines(f.lines, f.utf8());
-  return writeWordFile(path, f, err);
+  WordLines f;
+  if (!readWordLines(path, f, err)) return false;
+  std::vector<std::string_view> lines;
+  lines.reserve(f.size());
+  for (size_t i = 0; i < f.size(); ++i) lines.push_back(f.line(i));
+  f.at = {};
+  return writeMerged(path, lines, changes, changesEnc, f.enc, err);
+}
+
+bool saveChangesOver(const std::string& path, const WordLines& held, const std::vector<LineChange>& changes,
+                     std::string* err) {
+  if (!recoverAppend(path, err)) return false;
+  std::string rest;
+  const bool open = !held.text.empty() && held.text.back() != '\n' && held.text.back() != '\r' &&
+                    !(held.enc == Encoding::Utf8Bom && held.text.size() == 3);
+  // Someone else's writing (another text in place of held, or held's last
+  // line carried on): the whole file is read again.
+  if (!readAfter(path, held.text, rest) || (open && !rest.empty() && rest[0] != '\r' && rest[0] != '\n'))
+    return saveChanges(path, changes, held.enc, err);
+  WordLines more;
+  if (!parseWordLines(std::move(rest), more, err)) return false;
+  std::vector<std::string_view> lines;
+  lines.reserve(held.size() + more.size());
+  for (size_t i = 0; i < held.size(); ++i) lines.push_back(held.line(i));
+  // The file's order: held's lines are views of one block.
+  std::sort(lines.begin(), lines.end(), [](std::string_view a, std::string_view b) { return a.data() < b.data(); });
+  // What follows held starts with the end of held's last line when that
+  // had none, or with the LF of a CR LF that held ends inside: no line.
+  const std::string_view r(more.text);
+  const size_t first = !r.empty() && (open || (held.text.back() == '\r' && r[0] == '\n')) ? 1 : 0;
+  for (size_t i = first; i < more.size(); ++i) lines.push_back(more.line(i));
+  return writeMerged(path, lines, changes, held.enc, held.enc, err);
 }
 
 }  // namespace tl::word

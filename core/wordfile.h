@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tl::word {
@@ -29,6 +31,18 @@ struct WordFile {
   std::string bytes() const;
 };
 
+// The same file held as one block of bytes with the place of each line: for
+// files far too big for a string per line (the word test reads it so).
+struct WordLines {
+  Encoding enc = Encoding::Cp932;
+  std::string text;                             // the file's bytes (a byte order mark included)
+  std::vector<std::pair<size_t, size_t>> at;    // each line's offset in text and length, in order
+
+  bool utf8() const { return enc != Encoding::Cp932; }
+  size_t size() const { return at.size(); }
+  std::string_view line(size_t i) const { return std::string_view(text).substr(at[i].first, at[i].second); }
+};
+
 // "word.csv" in the data folder (which ends with "/").
 std::string wordPath(const std::string& exedir);
 
@@ -36,6 +50,10 @@ std::string wordPath(const std::string& exedir);
 // line) and finds the encoding.  False with the reason for a file that is
 // refused.
 bool parseWordFile(const std::string& bytes, WordFile& out, std::string* err);
+
+// The same rules, keeping the bytes (moved in) as they are.
+bool parseWordLines(std::string&& bytes, WordLines& out, std::string* err);
+bool readWordLines(const std::string& path, WordLines& out, std::string* err);
 
 // Reads the file; a missing file gives an empty one (*missing set when given).
 // False with the reason when it exists but cannot be read, or is refused.
@@ -68,10 +86,18 @@ struct LineChange {
 };
 
 // Re-reads the file, applies each change to the first line equal to its
-// original (a change whose line is gone is dropped), sorts the lines and
-// writes the file.  Lines added since the review started stay.  `changesEnc`
+// original that no change took before (a change whose line is gone is
+// dropped), sorts the lines and writes the file.  Time and memory grow
+// with the file's size, not with the number of changes: the lines are
+// views of the bytes read, and the file is written piece by piece.  Lines added since the review started stay.  `changesEnc`
 // is the encoding the texts of the changes are in.
 bool saveChanges(const std::string& path, const std::vector<LineChange>& changes, Encoding changesEnc,
                  std::string* err);
+
+// The same for a review that holds the file as it read it (held): when the
+// file still begins with those bytes only what was added since is read;
+// otherwise the whole file is read again.
+bool saveChangesOver(const std::string& path, const WordLines& held, const std::vector<LineChange>& changes,
+                     std::string* err);
 
 }  // namespace tl::word

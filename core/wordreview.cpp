@@ -1,5 +1,7 @@
 #include "core/wordreview.h"
 
+#include <algorithm>
+
 #include "core/worddue.h"
 #include "platform/codepage/codepage.h"
 
@@ -7,9 +9,14 @@ namespace tl::word {
 
 bool Review::start(const std::string& path, Mode mode, const std::string& currentWork, std::string* err) {
   release();
-  WordFile f;
-  if (!readWordFile(path, f, err)) return false;
-  sortLines(f.lines, f.utf8());
+  WordLines f;
+  if (!readWordLines(path, f, err)) return false;
+  const std::string& text = f.text;
+  const bool utf8 = f.utf8();
+  std::stable_sort(f.at.begin(), f.at.end(), [&](const auto& a, const auto& b) {
+    return foldedLess(std::string_view(text).substr(a.first, a.second),
+                      std::string_view(text).substr(b.first, b.second), utf8);
+  });
   file_ = std::move(f);
   path_ = path;
   mode_ = mode;
@@ -19,18 +26,21 @@ bool Review::start(const std::string& path, Mode mode, const std::string& curren
 }
 
 void Review::release() {
-  file_ = WordFile{};
+  file_ = WordLines{};
   path_.clear();
   work_.reset();
   loaded_ = false;
-  index_ = -1;
+  pos_ = -1;
+  removed_ = 0;
   record_.reset();
   nextlevel_ = 0;
   changes_.clear();
 }
 
+std::string Review::text(size_t i) const { return std::string(file_.line(i)); }
+
 bool Review::due(const Record& r, const Stamp& now) {
-  if (mode_ == Mode::CurrentWork && (!work_ || file_.toAnsi(r.work()) != *work_)) return false;
+  if (mode_ == Mode::CurrentWork && (!work_ || toAnsi(r.work()) != *work_)) return false;
   Due d = reviewAt(r.level, r.when, now);
   if (d.due) nextlevel_ = d.nextlevel;
   return d.due;
@@ -38,9 +48,9 @@ bool Review::due(const Record& r, const Stamp& now) {
 
 bool Review::advance(const Stamp& now) {
   record_.reset();
-  while (loaded_ && index_ + 1 < count()) {
-    ++index_;
-    std::optional<Record> r = wordread(file_.lines[index_]);
+  while (loaded_ && pos_ + 1 < (int)file_.size()) {
+    ++pos_;
+    std::optional<Record> r = wordread(text((size_t)pos_));
     if (r && due(*r, now)) {
       record_ = std::move(r);
       return true;
@@ -52,38 +62,35 @@ bool Review::advance(const Stamp& now) {
 bool Review::ok(const Stamp& now) {
   if (record_) {
     record_->fields[7] = std::to_string(nextlevel_);
-    std::string line = joinCommaText(record_->fields);
-    changes_.push_back({file_.lines[index_], line});
-    file_.lines[index_] = line;
+    changes_.push_back({text((size_t)pos_), joinCommaText(record_->fields)});
   }
   return advance(now);
 }
 
 bool Review::remove(const Stamp& now) {
   if (record_) {
-    changes_.push_back({file_.lines[index_], std::nullopt});
-    file_.lines.erase(file_.lines.begin() + index_);
-    --index_;
+    changes_.push_back({text((size_t)pos_), std::nullopt});
+    ++removed_;
   }
   return advance(now);
 }
 
 bool Review::save(std::string* err) {
   if (!loaded_) return true;
-  if (!saveChanges(path_, changes_, file_.enc, err)) return false;
+  if (!saveChangesOver(path_, file_, changes_, err)) return false;
   release();
   return true;
 }
 
-std::string Review::word() const { return record_ ? file_.toAnsi(record_->wordText()) : std::string(); }
-std::string Review::translation() const { return record_ ? file_.toAnsi(record_->trans()) : std::string(); }
+std::string Review::word() const { return record_ ? toAnsi(record_->wordText()) : std::string(); }
+std::string Review::translation() const { return record_ ? toAnsi(record_->trans()) : std::string(); }
 std::string Review::sentence() const {
-  return record_ ? sentenceForDisplay(file_.toAnsi(record_->sentence())) : std::string();
+  return record_ ? sentenceForDisplay(toAnsi(record_->sentence())) : std::string();
 }
 
 std::string Review::workLabel() const {
   if (!record_) return {};
-  std::string work = decodeWork(file_.toAnsi(record_->work()));
+  std::string work = decodeWork(toAnsi(record_->work()));
   const size_t dot = work.rfind('.');
   if (dot != std::string::npos) work.erase(dot);
   return work + " " + std::to_string((record_->slot + 1) / 2);
@@ -91,7 +98,7 @@ std::string Review::workLabel() const {
 
 bool Review::isWork(const std::string& srtname) const {
   return record_ && !srtname.empty() &&
-         file_.toAnsi(record_->work()) == encodeWork(cp::utf8ToAnsi(srtname));
+         toAnsi(record_->work()) == encodeWork(cp::utf8ToAnsi(srtname));
 }
 
 std::optional<ttime> replayTime(const Lesson& L, const Review& r, int32_t backmore, bool mediumOpen) {
