@@ -424,7 +424,7 @@ bool writeMerged(const std::string& path, std::vector<std::string_view>& lines, 
   const paths::Producer pieces = [&](std::string& chunk) {
     if (bom) chunk = kBom;
     bom = false;
-    while (next < lines.size() && chunk.size() < (1u << 20)) {
+    while (next < lines.size() && chunk.size() < (1u << 18)) {
       chunk += lines[next++];
       chunk += "\r\n";
     }
@@ -443,7 +443,7 @@ bool readAfter(const std::string& path, const std::string& held, std::string& re
   if (fd < 0) return false;
   struct stat st;
   bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (size_t)st.st_size >= held.size();
-  std::string buf(1 << 20, '\0');
+  std::string buf(1 << 18, '\0');
   for (size_t at = 0; same && at < held.size();) {
     const size_t n = std::min(buf.size(), held.size() - at);
     same = preadAll(fd, buf.data(), n, (off_t)at) && held.compare(at, n, buf.data(), n) == 0;

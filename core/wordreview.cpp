@@ -7,6 +7,17 @@
 
 namespace tl::word {
 
+namespace {
+
+// The minute a moment falls in (rounded down): a line whose due minute is
+// later than now's is surely not due; any other is checked in full.
+int32_t minuteOf(int64_t seconds) {
+  const int64_t m = seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
+  return (int32_t)std::clamp<int64_t>(m, INT32_MIN, INT32_MAX - 1);
+}
+
+}  // namespace
+
 bool Review::start(const std::string& path, Mode mode, const std::string& currentWork, std::string* err) {
   release();
   WordLines f;
@@ -21,6 +32,15 @@ bool Review::start(const std::string& path, Mode mode, const std::string& curren
   path_ = path;
   mode_ = mode;
   if (!currentWork.empty()) work_ = encodeWork(cp::utf8ToAnsi(currentWork));
+  // When each line comes due, read once here, so that moving on to the next
+  // due record reads no line it passes over.
+  dueAt_.assign(file_.size(), INT32_MAX);
+  for (size_t i = 0; i < file_.size(); ++i) {
+    const std::optional<Record> r = wordread(std::string(file_.line(i)));
+    if (!r || (mode_ == Mode::CurrentWork && (!work_ || toAnsi(r->work()) != *work_))) continue;
+    const int64_t from = dueFrom(r->level, r->when);
+    dueAt_[i] = from == INT64_MAX ? INT32_MAX : minuteOf(std::min<int64_t>(from, (int64_t)(INT32_MAX - 1) * 60));
+  }
   loaded_ = true;
   return true;
 }
@@ -32,6 +52,8 @@ void Review::release() {
   loaded_ = false;
   pos_ = -1;
   removed_ = 0;
+  dueAt_.clear();
+  dueAt_.shrink_to_fit();
   record_.reset();
   nextlevel_ = 0;
   changes_.clear();
@@ -48,8 +70,10 @@ bool Review::due(const Record& r, const Stamp& now) {
 
 bool Review::advance(const Stamp& now) {
   record_.reset();
+  const int32_t at = minuteOf(stampSeconds(now));
   while (loaded_ && pos_ + 1 < (int)file_.size()) {
     ++pos_;
+    if (dueAt_[(size_t)pos_] > at) continue;  // surely not due yet
     std::optional<Record> r = wordread(text((size_t)pos_));
     if (r && due(*r, now)) {
       record_ = std::move(r);

@@ -6,6 +6,7 @@
 // words registered while the review is open stay (wordfile.h, saveChanges).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ class Review {
   bool loaded_ = false;
   int pos_ = -1;      // the line shown, in file_
   int removed_ = 0;   // lines deleted so far (all before pos_ or at it)
+  std::vector<int32_t> dueAt_;  // per line: the minute it comes due; INT32_MAX never
   std::optional<Record> record_;
   int nextlevel_ = 0;
   std::vector<LineChange> changes_;

@@ -250,8 +250,8 @@ TEST_F(WordWindowTest, CurrentWorkReviewReplaysTheCue) {
   Tf_wordtest t;
   t.setHost(w->host());
   t.show();
-  t.Button7Click();
-  settle(t);  // no subtitles loaded
+  t.Button7Click();  // no subtitles loaded
+  settle(t);
   EXPECT_EQ(t.l_word->text(), "テスト対象は終了しました");
   t.Button5Click();
   settle(t);
