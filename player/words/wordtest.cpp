@@ -103,7 +103,7 @@ Tf_wordtest::~Tf_wordtest() {
 
 void Tf_wordtest::finishWork() { complete(job_); }
 
-void Tf_wordtest::complete(const std::shared_ptr<Job>& job) {
+void Tf_wordtest::complete(std::shared_ptr<Job> job) {  // a copy: job_ is reset below
   if (!job || job != job_) return;  // done already, or a later job's
   if (worker_.joinable()) worker_.join();
   job_.reset();

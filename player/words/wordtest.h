@@ -77,7 +77,7 @@ class Tf_wordtest : public QDialog {
   struct Job;
   // Waits for the work running (if any) and takes its result now.
   void finishWork();
-  void complete(const std::shared_ptr<Job>& job);
+  void complete(std::shared_ptr<Job> job);
 
   std::shared_ptr<MainHost> host_;
   tl::word::Review review_;
