@@ -550,6 +550,12 @@ void srtread(const std::vector<std::string_view>& lines, Lesson& l, std::vector<
   const size_t count = last + 2;
   X.resize(count);
   T.resize(count);
+  // Each text and the table itself no bigger than they hold: the appends
+  // above leave room to grow, which a loaded table never uses.
+  for (auto& x : X)
+    if (x.capacity() > x.size() + 8) x = std::string(x);
+  X.shrink_to_fit();
+  T.shrink_to_fit();
   T[0] = 0;
   l.subcount = (int32_t)count;
   l.subflg.assign(count, {});
