@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,34 +270,50 @@ int pieceEncoding(std::string piece, bool cutAtStart, bool cutAtEnd) {
 
 void setAppendStepHook(void (*hook)(int step)) { appendHook = hook; }
 
-bool recoverAppend(const std::string& path, std::string* err) {
+namespace {
+
+// The marker's check with the file open and locked (fd): a line cut short
+// is taken away again.
+bool recoverLocked(int fd, const std::string& path, std::string* err) {
   const std::string mark = appendMarkPath(path);
-  std::string text;
   struct stat ms;
   if (::lstat(mark.c_str(), &ms) != 0) return true;
+  std::string text;
   if (S_ISREG(ms.st_mode) && paths::readFile(mark, text)) {
     long long oldSize = -1, newSize = -1;
-    if (std::sscanf(text.c_str(), "append %lld %lld", &oldSize, &newSize) == 2 && oldSize >= 0 && newSize > oldSize) {
-      struct stat st;
-      // Cut short: the line goes again (a size other than these two is
-      // someone else's writing, and is left).
-      if (::stat(path.c_str(), &st) == 0 && st.st_size > oldSize && st.st_size < newSize) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0 || ::ftruncate(fd, (off_t)oldSize) != 0 || ::fsync(fd) != 0) {
-          if (err) *err = saveFailure(sysReason("cannot cut back", path));
-          if (fd >= 0) ::close(fd);
-          return false;
-        }
-        ::close(fd);
-      }
+    struct stat st;
+    // Cut short: the line goes again (a size other than these two is
+    // someone else's writing, and is left).
+    if (std::sscanf(text.c_str(), "append %lld %lld", &oldSize, &newSize) == 2 && oldSize >= 0 &&
+        newSize > oldSize && ::fstat(fd, &st) == 0 && st.st_size > oldSize && st.st_size < newSize &&
+        (::ftruncate(fd, (off_t)oldSize) != 0 || ::fsync(fd) != 0)) {
+      if (err) *err = saveFailure(sysReason("cannot cut back", path));
+      return false;
     }
   }
   ::unlink(mark.c_str());
   return true;
 }
 
+}  // namespace
+
+bool recoverAppend(const std::string& path, std::string* err) {
+  struct stat ms;
+  if (::lstat(appendMarkPath(path).c_str(), &ms) != 0) return true;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return true;  // nothing to cut back; the reader or writer says what is wrong
+  }
+  // Waits for a registration still running in another program.
+  ::flock(fd, LOCK_EX);
+  const bool ok = recoverLocked(fd, path, err);
+  ::close(fd);
+  return ok;
+}
+
 bool appendLine(const std::string& path, const std::string& line932, std::string* err) {
-  if (!recoverAppend(path, err)) return false;
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
     std::string why;
@@ -323,6 +340,10 @@ bool appendLine(const std::string& path, const std::string& line932, std::string
     if (err) *err = saveFailure("cannot write " + path + ": the file is read-only");
     return false;
   }
+  // One registration at a time, also between programs; the lock goes with
+  // the descriptor.
+  ::flock(fd, LOCK_EX);
+  if (!recoverLocked(fd, path, err) || ::fstat(fd, &st) != 0) return false;
   const off_t size = st.st_size;
   constexpr off_t kPiece = 64 * 1024;
   std::string head((size_t)std::min(size, kPiece), '\0');
