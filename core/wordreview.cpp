@@ -16,6 +16,42 @@ int32_t minuteOf(int64_t seconds) {
   return (int32_t)std::clamp<int64_t>(m, INT32_MIN, INT32_MAX - 1);
 }
 
+// A whole number of 1 to 9 digits.
+bool digits(std::string_view s, int& v) {
+  if (s.empty() || s.size() > 9) return false;
+  v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return true;
+}
+
+// The fields of a line the due check needs, for a line of plain fields (no
+// '"' and no byte at or below " ", where the comma-text rule is a split at
+// ","): false when the line needs the full reader.  *record is whether the
+// line is a record as wordread reads it.
+bool plainFields(std::string_view line, bool& record, std::string_view& work, int& level, Stamp& when) {
+  for (char c : line)
+    if (c == '"' || (unsigned char)c <= ' ') return false;
+  std::string_view f[8];
+  size_t n = 0, start = 0;
+  for (size_t i = 0; i <= line.size() && n < 8; ++i)
+    if (i == line.size() || line[i] == ',') {
+      f[n++] = line.substr(start, i - start);
+      start = i + 1;
+    }
+  int slot = 0;
+  record = n == 8 && f[1].size() >= 3 && f[1].substr(0, 2) == "no" && digits(f[1].substr(2), slot) &&
+           digits(f[7].substr(0, f[7].find(',')), level);
+  if (!record) return true;
+  const std::optional<Stamp> t = readDateTime(std::string(f[5]), std::string(f[6]));
+  record = t.has_value();
+  if (record) when = *t;
+  work = f[0];
+  return true;
+}
+
 }  // namespace
 
 bool Review::start(const std::string& path, Mode mode, const std::string& currentWork, std::string* err) {
@@ -36,9 +72,19 @@ bool Review::start(const std::string& path, Mode mode, const std::string& curren
   // due record reads no line it passes over.
   dueAt_.assign(file_.size(), INT32_MAX);
   for (size_t i = 0; i < file_.size(); ++i) {
-    const std::optional<Record> r = wordread(std::string(file_.line(i)));
-    if (!r || (mode_ == Mode::CurrentWork && (!work_ || toAnsi(r->work()) != *work_))) continue;
-    const int64_t from = dueFrom(r->level, r->when);
+    bool record = false;
+    std::string_view work;
+    int level = 0;
+    Stamp when;
+    if (!plainFields(file_.line(i), record, work, level, when) || (record && mode_ == Mode::CurrentWork && file_.utf8())) {
+      const std::optional<Record> r = wordread(std::string(file_.line(i)));
+      record = r && (mode_ != Mode::CurrentWork || (work_ && toAnsi(r->work()) == *work_));
+      if (record) level = r->level, when = r->when;
+    } else if (record && mode_ == Mode::CurrentWork) {
+      record = work_ && work == *work_;
+    }
+    if (!record) continue;
+    const int64_t from = dueFrom(level, when);
     dueAt_[i] = from == INT64_MAX ? INT32_MAX : minuteOf(std::min<int64_t>(from, (int64_t)(INT32_MAX - 1) * 60));
   }
   loaded_ = true;
