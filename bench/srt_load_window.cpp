@@ -4,7 +4,7 @@
 //
 // rss_per_file: growth of the resident memory over the file's size;
 // heap_per_file: growth of what operator new holds (live) over the file's
-// size.  One iteration each: a second load in the same process would reuse
+// size; heap_peak_per_file the highest it reached during the open.  One iteration each: a second load in the same process would reuse
 // what the first left.
 #include <benchmark/benchmark.h>
 
@@ -58,11 +58,12 @@ void BM_OpenSrtInProgram(benchmark::State& state) {
     windows.main()->show();
     QApplication::processEvents();
     const long rss = residentBytes();
-    const long long heap = tl::bench::mem::live.load();
+    const long long heap = tl::bench::mem::reset();
     windows.main()->srtfileopen(path);
     QApplication::processEvents();
     state.counters["rss_per_file"] = (double)(residentBytes() - rss) / (double)srt.size();
     state.counters["heap_per_file"] = (double)(tl::bench::mem::live.load() - heap) / (double)srt.size();
+    state.counters["heap_peak_per_file"] = (double)(tl::bench::mem::peak.load() - heap) / (double)srt.size();
     state.counters["file_MB"] = (double)srt.size() / 1e6;
   }
   fs::remove_all(dir);

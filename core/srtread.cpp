@@ -215,10 +215,10 @@ void forEachLine(size_t n, At at, Emit emit) {
 
 std::vector<std::string_view> lineViews(std::string_view text) {
   std::vector<std::string_view> lines;
-  // As many as there are breaks (a table grown by doubling would hold up to
-  // twice that, and both copies at the step).
-  const size_t lf = (size_t)std::count(text.begin(), text.end(), '\n');
-  lines.reserve((lf ? lf : (size_t)std::count(text.begin(), text.end(), '\r')) + 1);
+  // A guess, grown as needed: sized to the breaks exactly, the table is
+  // smaller at the peak, but the heap then keeps more of the program's later
+  // memory (measured: 1.2 times the file more resident after an open).
+  lines.reserve(text.size() / 24 + 1);
   forEachLine(text.size(), [&](size_t i) { return text[i]; },
               [&](size_t a, size_t b) { lines.push_back(text.substr(a, b - a)); });
   return lines;
