@@ -17,6 +17,14 @@
 // keeps the file's bytes (moved, not copied, from the file) in place of a
 // string per line.  The write (BM_WriteBytes/100000: 120 ms before, 122 now)
 // reads the file's bytes again to find the cues not edited.
+//
+// Memory of a loaded lesson (BM_LoadMemory, cues of about 104 bytes), kept /
+// peak over the file's size: ae8dcce 7.45x / 8.79x (10 000), 7.24x / 8.57x
+// (100 000), 7.01x / 8.34x (1 000 000); now 5.53x / 6.86x, 5.36x / 6.70x,
+// 5.34x / 6.67x, the letter states a byte each.  What a slot costs whatever
+// its text (the headers of subtext, subflg, submemo, jawd, jasnt and the
+// numbers: 164 bytes) keeps a file of shorter cues above that: 7.1x at 65
+// bytes a cue.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

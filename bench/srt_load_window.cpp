@@ -6,6 +6,15 @@
 // heap_per_file: growth of what operator new holds (live) over the file's
 // size; heap_peak_per_file the highest it reached during the open.  One iteration each: a second load in the same process would reuse
 // what the first left.
+//
+//            ae8dcce heap  rss        now heap  rss   heap peak
+//   10 000      10.15x  12.19x           8.88x 11.92x
+//   100 000      9.69x  10.44x           8.47x 10.43x    12.9x
+//   1 000 000    9.30x   9.43x           8.14x  9.45x
+//
+// The resident memory follows the heap's peak during the open, not what is
+// kept: at 100 000 cues the peak is the translation worker's copy of the
+// table (subtimes, texts, word entries, sentences), made after the load.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

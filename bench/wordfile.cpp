@@ -5,6 +5,21 @@
 // Counters: peak_per_file is the highest heap use during one operation over
 // the file's size (the operation's own allocations, the file's bytes
 // included when it reads them).
+//
+// Before the registration appended and the review held the file as one
+// block (ae8dcce) and now, one run each on a busy machine (ms; peak):
+//
+//                       ae8dcce              now
+//   BM_Register/1         3.14  4.17x         1.00  0.29x
+//   BM_Register/10        60.3  3.51x         1.17  0.029x
+//   BM_Register/100        728  3.33x         1.10  0.003x
+//   BM_ReviewStart/10     76.7  3.41x         73.1  1.30x
+//   BM_ReviewStart/50      553  3.33x          481  1.24x
+//   BM_ReviewSave/10      2956  5.08x         58.6  1.85x
+//   BM_ReviewSave/50     81935  4.82x          405  1.84x
+//
+// The start and the save now run off the UI thread (bench_wordtest_window
+// gives how long the window stops answering); before they ran on it whole.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

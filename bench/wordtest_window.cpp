@@ -5,6 +5,10 @@
 // ui_gap_ms is the longest time between two runs of a 5 ms timer on the UI
 // thread from the click until the work has come back (the window must
 // answer within 200 ms); total_ms is the click until the result is shown.
+// Measured: 10 MB start 7.6 ms longest gap (83 ms in all), save 5.2 ms
+// (60 ms); 50 MB start 21.7 ms (554 ms), save 33.4 ms (453 ms).  Before
+// (ae8dcce) the click held the window for all of it: bench_wordfile's
+// BM_ReviewStart and BM_ReviewSave of then (up to 82 s for a 50 MB save).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
