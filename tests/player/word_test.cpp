@@ -245,6 +245,28 @@ TEST_F(WordWindowTest, WordTestReviewsAndSavesMergedWithNewWords) {
   EXPECT_EQ(file.substr(0, 2), "\r\n");  // kept, sorted first
 }
 
+// The start and the save run off the UI thread: the program's close while
+// one runs waits for it and takes its result, and a window destroyed during
+// a save leaves the save done.
+TEST_F(WordWindowTest, WordTestWorkInFlightAtCloseIsNotLost) {
+  const std::string rec = "a\\sb.srt,no0003,cat,,x,2000/01/01,9:00:00,0";
+  write("word.csv", rec + "\r\n");
+  {
+    Tf_wordtest t;
+    t.setHost(w->host());
+    t.show();
+    t.Button6Click();
+    EXPECT_TRUE(t.saveOrDropAtClose());  // the start is taken, then saved
+    EXPECT_FALSE(t.review().loaded());
+    EXPECT_FALSE(t.busy());
+    t.Button6Click();
+    settle(t);
+    t.Button1Click();  // OK, not yet saved
+    t.Button8Click();  // 保存終了 running when the window goes
+  }
+  EXPECT_EQ(read("word.csv"), "a\\sb.srt,no0003,cat,,x,2000/01/01,9:00:00,3\r\n");
+}
+
 TEST_F(WordWindowTest, CurrentWorkReviewReplaysTheCue) {
   write("word.csv", "a\\sb.srt,no0003,cat,,x,2000/01/01,9:00:00,0\r\n");
   Tf_wordtest t;
