@@ -121,17 +121,24 @@ bool parseWordFile(const std::string& bytes, WordFile& out, std::string* err) {
 namespace {
 
 // Where the lines lie in text[from, end): CR LF, LF or a lone CR ends a line.
+// The next LF is looked for once and kept until passed, so that a file of
+// CR line ends is not searched to its end at every line.
 void findLines(const std::string& text, size_t from, std::vector<std::pair<size_t, size_t>>& at) {
-  size_t i = from, start = from;
   const size_t n = text.size();
+  const char* d = text.data();
+  size_t i = from, start = from, lf = from;
+  bool haveLf = false;
   while (i < n) {
-    const char* p = (const char*)std::memchr(text.data() + i, '\n', n - i);
-    const char* q = (const char*)std::memchr(text.data() + i, '\r', (p ? (size_t)(p - text.data()) : n) - i);
-    const char* e = q ? q : p;
-    if (!e) break;
-    i = (size_t)(e - text.data());
-    at.emplace_back(start, i - start);
-    i += (*e == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+    if (!haveLf || lf < i) {
+      const char* p = (const char*)std::memchr(d + i, '\n', n - i);
+      lf = p ? (size_t)(p - d) : n;
+      haveLf = true;
+    }
+    const char* q = (const char*)std::memchr(d + i, '\r', lf - i);
+    const size_t e = q ? (size_t)(q - d) : lf;
+    if (e >= n) break;
+    at.emplace_back(start, e - start);
+    i = e + ((d[e] == '\r' && e + 1 < n && d[e + 1] == '\n') ? 2 : 1);
     start = i;
   }
   if (start < n) at.emplace_back(start, n - start);
