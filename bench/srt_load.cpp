@@ -17,12 +17,21 @@
 // keeps the file's bytes (moved, not copied, from the file) in place of a
 // string per line.  The write (BM_WriteBytes/100000: 120 ms before, 122 now)
 // reads the file's bytes again to find the cues not edited.
+//
+// Memory of a loaded lesson (BM_LoadMemory, cues of about 104 bytes), kept /
+// peak over the file's size: ae8dcce 7.45x / 8.79x (10 000), 7.24x / 8.57x
+// (100 000), 7.01x / 8.34x (1 000 000); now 5.53x / 6.86x, 5.36x / 6.70x,
+// 5.34x / 6.67x, the letter states a byte each.  What a slot costs whatever
+// its text (the headers of subtext, subflg, submemo, jawd, jasnt and the
+// numbers: 164 bytes) keeps a file of shorter cues above that: 7.1x at 65
+// bytes a cue.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "memcount.h"
 #include "core/letterstates.h"
 #include "core/srtread.h"
 #include "core/srtwrite.h"
@@ -52,7 +61,29 @@ void BM_LoadBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * (int64_t)srt.size());
 }
-BENCHMARK(BM_LoadBytes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBytes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// What a loaded lesson holds, against the file's size: live_per_file is the
+// heap the loaded lesson keeps (its copy of the file's bytes included),
+// peak_per_file the highest use during the load.
+void BM_LoadMemory(benchmark::State& state) {
+  const std::string srt = makeSrt((int)state.range(0));
+  long long live = 0, peak = 0;
+  for (auto _ : state) {
+    const long long base = tl::bench::mem::reset();
+    {
+      tl::Lesson l;
+      tl::loadSrtBytes(srt, "/bench/a.srt", 28591, "/bench/", l);
+      tl::closeflginit(l);
+      live = tl::bench::mem::live.load() - base;
+      peak = tl::bench::mem::peak.load() - base;
+    }
+  }
+  state.counters["file_MB"] = (double)srt.size() / 1e6;
+  state.counters["live_per_file"] = (double)live / (double)srt.size();
+  state.counters["peak_per_file"] = (double)peak / (double)srt.size();
+}
+BENCHMARK(BM_LoadMemory)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadFile(benchmark::State& state) {
   const auto path = std::filesystem::temp_directory_path() /

@@ -30,6 +30,10 @@ enum : int32_t {
   flg_reclosed = 3,  // hidden again after having been typed
 };
 
+// The letter states of one slot's text, a byte each (every flg_* fits);
+// they read and compare as the int32_t values above.
+using FlagRow = std::vector<int8_t>;
+
 inline bool flgHidden(int32_t f) { return f == flg_closed || f == flg_reclosed; }
 inline bool asciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -39,7 +43,7 @@ struct Lesson {
   int32_t srtnum = 0;    // cue number read from the last cue of the file
   std::vector<ttime> subtime;                 // start of each slot; subtime[0]: the shift since the SRT was last written
   std::vector<std::string> subtext;           // cue text (932), each line ending CR LF, tags removed; empty for gaps
-  std::vector<std::vector<int32_t>> subflg;   // letter state of each byte of the text (flg_*)
+  std::vector<FlagRow> subflg;                // letter state of each byte of the text (flg_*)
   std::vector<int32_t> subclear;              // 1 = the slot counts as cleared
   std::vector<int32_t> substar;               // 1 = starred
   std::vector<std::string> submemo;           // the user's memo of each slot
@@ -102,7 +106,7 @@ struct Lesson {
   int32_t flg(int64_t i, int64_t j) const {
     if (i < 0 || i >= (int64_t)subflg.size()) return flg_out;
     const auto& f = subflg[i];
-    return (j >= 0 && j < (int64_t)f.size()) ? f[j] : flg_out;
+    return (j >= 0 && j < (int64_t)f.size()) ? (int32_t)f[j] : (int32_t)flg_out;
   }
 };
 

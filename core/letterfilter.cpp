@@ -245,7 +245,7 @@ FilterResult runFilter(Lesson& L, const FilterForm& form, const FilterDraw& draw
   res.range = filterRange(L, form.range);
   const FilterKinds& k = form.kinds;
 
-  auto set = [&](std::vector<int32_t>& f, size_t j, int32_t to) {
+  auto set = [&](FlagRow& f, size_t j, int32_t to) {
     if (f[j] != to) {
       f[j] = to;
       ++res.changed;
@@ -258,7 +258,7 @@ FilterResult runFilter(Lesson& L, const FilterForm& form, const FilterDraw& draw
   for (int32_t i = res.range.first; i <= res.range.last; ++i) {
     if (!Lesson::isCue(i)) continue;
     const std::string& t = L.subtext[i];
-    std::vector<int32_t>& f = L.subflg[i];
+    FlagRow& f = L.subflg[i];
     const size_t len = std::min(t.size(), f.size());
     auto letter = [&](size_t j) { return asciiLetter((unsigned char)t[j]); };
 

@@ -1,5 +1,6 @@
 #include "core/srtread.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -214,6 +215,9 @@ void forEachLine(size_t n, At at, Emit emit) {
 
 std::vector<std::string_view> lineViews(std::string_view text) {
   std::vector<std::string_view> lines;
+  // A guess, grown as needed: sized to the breaks exactly, the table is
+  // smaller at the peak, but the heap then keeps more of the program's later
+  // memory (measured: 1.2 times the file more resident after an open).
   lines.reserve(text.size() / 24 + 1);
   forEachLine(text.size(), [&](size_t i) { return text[i]; },
               [&](size_t a, size_t b) { lines.push_back(text.substr(a, b - a)); });
@@ -429,16 +433,22 @@ int srtinit(std::vector<std::string>& lines) {
   return number;
 }
 
-void srtread(const std::vector<std::string_view>& lines, Lesson& l, std::vector<std::string>* messages,
-             std::vector<LineSpan>* spans) {
+namespace {
+
+// The slots' texts and times (srtread without the sizing of the other
+// per-slot tables).
+void readCues(const std::vector<std::string_view>& lines, Lesson& l, std::vector<std::string>* messages,
+              std::vector<LineSpan>* spans) {
   Messages msgs{messages};
   auto& T = l.subtime;
   auto& X = l.subtext;
   T.assign(2, 0);
   X.assign(2, std::string());
-  // A cue takes two slots and, in the usual layout, four or five lines.
-  T.reserve(lines.size() / 2 + 2);
-  X.reserve(lines.size() / 2 + 2);
+  // A cue takes two slots and has one time line.
+  size_t arrows = 0;
+  for (std::string_view line : lines) arrows += line.find("-->") != std::string_view::npos;
+  T.reserve(2 * arrows + 3);
+  X.reserve(2 * arrows + 3);
   if (spans) spans->assign(2, LineSpan());
 
   const size_t n = lines.size();
@@ -554,8 +564,19 @@ void srtread(const std::vector<std::string_view>& lines, Lesson& l, std::vector<
   const size_t count = last + 2;
   X.resize(count);
   T.resize(count);
+  // Each text no bigger than it holds: the appends above leave room to
+  // grow, which a loaded table never uses.
+  for (auto& x : X)
+    if (x.capacity() > x.size() + 8) x = std::string(x);
   T[0] = 0;
   l.subcount = (int32_t)count;
+  if (spans) spans->resize(count);
+}
+
+// The other per-slot tables, sized to the slots read.
+void sizeSlots(Lesson& l) {
+  const size_t count = (size_t)l.subcount;
+  const auto& X = l.subtext;
   l.subflg.assign(count, {});
   for (size_t i = 0; i < count; ++i) l.subflg[i].assign(X[i].size(), 0);
   l.subclear.assign(count, 0);
@@ -564,7 +585,14 @@ void srtread(const std::vector<std::string_view>& lines, Lesson& l, std::vector<
   l.submemo.assign(count, std::string());
   l.jawd.assign(count, {});
   l.jasnt.assign(count, std::string());
-  if (spans) spans->resize(count);
+}
+
+}  // namespace
+
+void srtread(const std::vector<std::string_view>& lines, Lesson& l, std::vector<std::string>* messages,
+             std::vector<LineSpan>* spans) {
+  readCues(lines, l, messages, spans);
+  sizeSlots(l);
 }
 
 std::string changeFileExt(const std::string& name, const std::string& ext) {
@@ -601,7 +629,11 @@ LoadResult loadSource(std::string source, const std::string& path, int codepage,
   if (!d.ok) return r;
 
   fresh.srtnum = srtinit(d.lines);
-  srtread(d.lines, fresh, &r.messages);
+  readCues(d.lines, fresh, &r.messages, nullptr);
+  // The lines go before the other tables come: less at the peak.
+  d.lines = {};
+  d.text = {};
+  sizeSlots(fresh);
   if (fresh.subcount < 3) {
     r.messages.push_back("字幕解析に失敗しました 対応していない字幕です[" + name + "]");
     return r;

@@ -48,7 +48,7 @@ std::string cueLine(std::string_view text) {
   return out;
 }
 
-std::string markLine(std::string_view text, const std::vector<int32_t>& flg) {
+std::string markLine(std::string_view text, const FlagRow& flg) {
   std::string out;
   out.reserve(text.size());
   bool skipped = false;
@@ -57,7 +57,7 @@ std::string markLine(std::string_view text, const std::vector<int32_t>& flg) {
       skipped = true;
       continue;
     }
-    const int32_t f = j < flg.size() ? flg[j] : flg_out;
+    const int32_t f = j < flg.size() ? (int32_t)flg[j] : (int32_t)flg_out;
     switch (f) {
       case flg_open: out += '.'; break;
       case flg_closed: out += '*'; break;
@@ -269,7 +269,7 @@ bool applyEdit(Lesson& l, int32_t slot, const std::string& text) {
   if (!cueOf(l, slot)) return false;
   l.subtext[slot] = text;
   if ((int32_t)l.subflg.size() <= slot) l.subflg.resize((size_t)l.subcount);
-  std::vector<int32_t> f(text.size(), flg_out);
+  FlagRow f(text.size(), flg_out);
   for (size_t j = 0; j < text.size(); ++j) {
     const unsigned char c = (unsigned char)text[j];
     if (cp::isLeadByte(c) && j + 1 < text.size()) {

@@ -33,7 +33,7 @@ std::string cueLine(std::string_view text);
 // of the first line end, so that the marks of the first two lines stand
 // under their letters in cueLine: flg_open ".", flg_closed "*", flg_hinted
 // "_", flg_reclosed "#", flg_out " ", anything else "?".
-std::string markLine(std::string_view text, const std::vector<int32_t>& flg);
+std::string markLine(std::string_view text, const FlagRow& flg);
 
 // Scene column of every slot (index = slot): 'o' / 'x' in the first slot of
 // a cleared / not cleared scene, 0 elsewhere.

@@ -21,4 +21,8 @@ Due review(int level, double elapsedDays);
 // The same for a record registered at `when`, seen at `now` (both local).
 Due reviewAt(int level, const Stamp& when, const Stamp& now);
 
+// The first moment (stampSeconds) at which a record of that level
+// registered at `when` is due; INT64_MAX when never.  Later moments stay due.
+int64_t dueFrom(int level, const Stamp& when);
+
 }  // namespace tl::word

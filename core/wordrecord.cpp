@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/codepage/ascii.h"
@@ -298,6 +299,46 @@ void sortLines(std::vector<std::string>& lines, bool utf8) {
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < lines.size(); ++i) lines[i] = std::move(keyed[i].second);
+}
+
+namespace {
+
+// cp::isLeadByte, inline for the sort's inner loop.
+inline bool lead932(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+bool foldedLess(std::string_view a, std::string_view b, bool utf8) {
+  // Byte by byte as sortLines' folded copies compare (unsigned); the byte
+  // after a 932 lead byte is not folded.  Equal bytes fold alike: the
+  // common start is skipped first.
+  const size_t n = std::min(a.size(), b.size());
+  size_t m = 0;
+  while (m + 8 <= n && std::memcmp(a.data() + m, b.data() + m, 8) == 0) m += 8;
+  while (m < n && a[m] == b[m]) ++m;
+  if (m == n) return a.size() < b.size();
+  // Whether byte m is the second of a character: the run of lead-range
+  // bytes just before it starts with a lead byte (the byte before the run
+  // is a single one or a second byte), so an odd run ends in a lead.
+  bool trail = false;
+  if (!utf8)
+    for (size_t k = m; k > 0 && lead932((unsigned char)a[k - 1]); --k) trail = !trail;
+  bool trailA = trail, trailB = trail;
+  for (size_t i = m; i < n; ++i) {
+    const unsigned char ca = a[i], cb = b[i];
+    const bool leadA = !utf8 && !trailA && lead932(ca), leadB = !utf8 && !trailB && lead932(cb);
+    const unsigned char fa = trailA || leadA ? ca : (unsigned char)cp::lowerAscii((char)ca);
+    const unsigned char fb = trailB || leadB ? cb : (unsigned char)cp::lowerAscii((char)cb);
+    if (fa != fb) return fa < fb;
+    trailA = leadA;
+    trailB = leadB;
+  }
+  return a.size() < b.size();
+}
+
+void sortLineViews(std::vector<std::string_view>& lines, bool utf8) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [utf8](std::string_view a, std::string_view b) { return foldedLess(a, b, utf8); });
 }
 
 }  // namespace tl::word

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tl::word {
@@ -92,5 +93,8 @@ std::string sentenceForDisplay(const std::string& field932);
 // they are; in UTF-8 every ASCII letter is folded); stable, so equal lines
 // keep their order.
 void sortLines(std::vector<std::string>& lines, bool utf8 = false);
+// The same order for views of lines, without copies of them.
+bool foldedLess(std::string_view a, std::string_view b, bool utf8);
+void sortLineViews(std::vector<std::string_view>& lines, bool utf8 = false);
 
 }  // namespace tl::word

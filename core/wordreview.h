@@ -1,10 +1,12 @@
 // One review of the word test: the lines of "word.csv" taken when it starts,
-// the record shown, and what OK and delete changed.
+// the record shown, and what OK and delete changed.  The file's bytes are
+// held once, with the place of each line (about 1.2 times the file).
 //
 // Saving re-reads the file and applies only this review's changes, so
 // words registered while the review is open stay (wordfile.h, saveChanges).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/lesson.h"
 #include "core/wordfile.h"
 #include "core/wordrecord.h"
+#include "platform/codepage/codepage.h"
 
 namespace tl::word {
 
@@ -46,8 +49,8 @@ class Review {
   bool dirty() const { return !changes_.empty(); }
 
   // ---- the record shown (932 texts) ------------------------------------
-  int index() const { return index_; }  // 0-based in the list; -1 before the first
-  int count() const { return (int)file_.lines.size(); }
+  int index() const { return pos_ - removed_; }  // 0-based in the list; -1 before the first
+  int count() const { return (int)file_.size() - removed_; }
   int nextlevel() const { return nextlevel_; }
   int level() const { return record_ ? record_->level : 0; }
   int32_t slot() const { return record_ ? record_->slot : 0; }
@@ -59,17 +62,23 @@ class Review {
   // Whether the shown record belongs to the SRT named (UTF-8, no folder).
   bool isWork(const std::string& srtname) const;
 
-  const std::vector<std::string>& lines() const { return file_.lines; }
-
  private:
   bool due(const Record& r, const Stamp& now);
 
-  WordFile file_;
+  std::string text(size_t i) const;  // line i of the sorted list as stored
+  std::string toAnsi(const std::string& stored) const { return file_.utf8() ? cp::utf8ToAnsi(stored) : stored; }
+
+  // The file's bytes and its lines in the order of the review.  A deleted
+  // line stays in the table (counted in removed_): a delete costs nothing
+  // whatever the list's length.
+  WordLines file_;
   std::string path_;
   Mode mode_ = Mode::AllWorks;
   std::optional<std::string> work_;  // field 1 of the current work, in 932
   bool loaded_ = false;
-  int index_ = -1;
+  int pos_ = -1;      // the line shown, in file_
+  int removed_ = 0;   // lines deleted so far (all before pos_ or at it)
+  std::vector<int32_t> dueAt_;  // per line: the minute it comes due; INT32_MAX never
   std::optional<Record> record_;
   int nextlevel_ = 0;
   std::vector<LineChange> changes_;

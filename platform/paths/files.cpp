@@ -46,7 +46,9 @@ struct Prepared {
   std::string keep;    // a hard link to the old file while others commit
 };
 
-bool prepare(const std::string& path, const std::string& bytes, Prepared& p, std::string* err) {
+using Writer = std::function<bool(int fd)>;
+
+bool prepare(const std::string& path, const Writer& writeTo, Prepared& p, std::string* err) {
   if (path.empty()) {
     if (err) *err = "no file name";
     return false;
@@ -72,7 +74,8 @@ bool prepare(const std::string& path, const std::string& bytes, Prepared& p, std
   const int fd = ::mkostemp(p.tmp.data(), O_CLOEXEC);
   if (fd < 0) return fail(err, "cannot create a temporary file for", path, errno);
   int e = 0;
-  if (!writeAll(fd, bytes.data(), bytes.size())) e = errno;
+  errno = 0;
+  if (!writeTo(fd)) e = errno ? errno : EIO;
   if (!e && ::fchmod(fd, mode) != 0) e = errno;
   if (!e && ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && !e) e = errno;
@@ -199,15 +202,36 @@ bool readFile(const std::string& path, std::string& out, std::string* err) {
   return true;
 }
 
+namespace {
+
+Writer whole(const std::string& bytes) {
+  return [&bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); };
+}
+
+}  // namespace
+
 bool atomicWriteFile(const std::string& path, const std::string& bytes, std::string* err) {
   Prepared p;
-  return prepare(path, bytes, p, err) && commit(p, err);
+  return prepare(path, whole(bytes), p, err) && commit(p, err);
+}
+
+bool atomicWriteFile(const std::string& path, const Producer& bytes, std::string* err) {
+  Prepared p;
+  std::string chunk;
+  const Writer pieces = [&](int fd) {
+    while (bytes(chunk)) {
+      if (!writeAll(fd, chunk.data(), chunk.size())) return false;
+      chunk.clear();
+    }
+    return true;
+  };
+  return prepare(path, pieces, p, err) && commit(p, err);
 }
 
 bool writeTemporary(const std::string& path, const std::string& bytes, std::string& tmp, std::string& target,
                     std::string* err) {
   Prepared p;
-  if (!prepare(path, bytes, p, err)) return false;
+  if (!prepare(path, whole(bytes), p, err)) return false;
   tmp = p.tmp;
   target = p.target;
   return true;
@@ -218,7 +242,7 @@ void syncFolder(const std::string& dir) { syncDir(dir); }
 bool atomicWriteFiles(const std::vector<FileWrite>& files, std::string* err) {
   std::vector<Prepared> ready(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!prepare(files[i].path, files[i].bytes, ready[i], err)) {
+    if (!prepare(files[i].path, whole(files[i].bytes), ready[i], err)) {
       for (size_t k = 0; k < i; ++k) ::unlink(ready[k].tmp.c_str());
       return false;
     }

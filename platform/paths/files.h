@@ -1,6 +1,7 @@
 // Whole-file reading and crash-safe writing, for every layer (no Qt here).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ bool readFile(const std::string& path, std::string& out, std::string* err = null
 // Leftovers of that naming (and of the older "<name>.tmp-XXXXXX") that are
 // older than kTempMaxAgeSeconds are removed at the next save of that file.
 bool atomicWriteFile(const std::string& path, const std::string& bytes, std::string* err = nullptr);
+
+// The same for a file made piece by piece: each call fills chunk (empty on
+// entry) with the next bytes and returns false when there are none left.
+using Producer = std::function<bool(std::string& chunk)>;
+bool atomicWriteFile(const std::string& path, const Producer& bytes, std::string* err = nullptr);
 
 struct FileWrite {
   std::string path;

@@ -92,6 +92,56 @@ Tf_wordtest::Tf_wordtest(QWidget* parent) : QDialog(parent) {
   visfst();
 }
 
+struct Tf_wordtest::Job {
+  tl::word::Review review;
+  bool ok = false;
+  std::string err;
+  std::function<void(bool, const std::string&)> then;
+};
+
+Tf_wordtest::~Tf_wordtest() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void Tf_wordtest::finishWork() { complete(job_); }
+
+void Tf_wordtest::complete(std::shared_ptr<Job> job) {  // a copy: job_ is reset below
+  if (!job || job != job_) return;  // done already, or a later job's
+  if (worker_.joinable()) worker_.join();
+  job_.reset();
+  review_ = std::move(job->review);
+  setEnabled(true);
+  job->then(job->ok, job->err);
+}
+
+void Tf_wordtest::offThread(std::function<bool(tl::word::Review&, std::string*)> work,
+                            std::function<void(bool, const std::string&)> then) {
+  finishWork();
+  setEnabled(false);
+  auto job = std::make_shared<Job>();
+  job->review = std::move(review_);
+  job->then = std::move(then);
+  review_.release();
+  job_ = job;
+  worker_ = std::thread([this, job, work = std::move(work)] {
+    job->ok = work(job->review, &job->err);
+    QMetaObject::invokeMethod(this, [this, job] { complete(job); }, Qt::QueuedConnection);
+  });
+}
+
+void Tf_wordtest::saveThen(std::function<void(bool)> then) {
+  if (busy()) return;
+  if (!review_.loaded()) {
+    then(true);
+    return;
+  }
+  offThread([](tl::word::Review& r, std::string* err) { return r.save(err); },
+            [this, then](bool ok, const std::string& err) {
+              if (!ok && host_) host_->message(QString::fromStdString(err), QString(), this);
+              then(ok);
+            });
+}
+
 void Tf_wordtest::showOnly(const std::vector<QWidget*>& shown) {
   for (QWidget* w : all_) w->setVisible(std::find(shown.begin(), shown.end(), w) != shown.end());
 }
@@ -116,17 +166,26 @@ void Tf_wordtest::showEvent(QShowEvent* e) {
 }
 
 void Tf_wordtest::start(tl::word::Review::Mode mode) {
-  if (!host_) return;
+  if (!host_ || busy()) return;
   // A review still holding unsaved changes (its last save failed) is saved first.
   if (!saveOpenReview()) return;
   const tl::Lesson& L = host_->model().lesson();
-  std::string err;
-  if (!review_.start(tl::paths::exedir() + "word.csv", mode, L.srtloaded ? L.srtname : std::string(), &err)) {
-    host_->message(QString::fromStdString(err), QString(), this);
-    return;
-  }
-  visword();
-  readtonextword(review_.advance(now()));
+  const std::string path = tl::paths::exedir() + "word.csv", work = L.srtloaded ? L.srtname : std::string();
+  auto more = std::make_shared<bool>(false);
+  offThread(
+      [path, mode, work, more, when = now()](tl::word::Review& r, std::string* err) {
+        if (!r.start(path, mode, work, err)) return false;
+        *more = r.advance(when);
+        return true;
+      },
+      [this, more](bool ok, const std::string& err) {
+        if (!ok) {
+          host_->message(QString::fromStdString(err), QString(), this);
+          return;
+        }
+        visword();
+        readtonextword(*more);
+      });
 }
 
 void Tf_wordtest::Button6Click() { start(tl::word::Review::Mode::AllWorks); }
@@ -169,6 +228,7 @@ void Tf_wordtest::Button3Click() {
 }
 
 bool Tf_wordtest::saveOpenReview() {
+  finishWork();  // a start or save still running ends first
   if (!review_.loaded()) return true;
   std::string err;
   if (review_.save(&err)) return true;
@@ -177,6 +237,7 @@ bool Tf_wordtest::saveOpenReview() {
 }
 
 bool Tf_wordtest::saveOrDropAtClose() {
+  finishWork();
   if (!review_.loaded()) return true;
   std::string err;
   if (review_.save(&err)) return true;
@@ -190,17 +251,21 @@ bool Tf_wordtest::saveOrDropAtClose() {
 }
 
 void Tf_wordtest::Button5Click() {
-  if (saveOpenReview()) visfst();
+  saveThen([this](bool saved) {
+    if (saved) visfst();
+  });
 }
 
 void Tf_wordtest::Button8Click() {
-  if (saveOpenReview()) close();
+  saveThen([this](bool saved) {
+    if (saved) close();
+  });
 }
 
 void Tf_wordtest::done(int r) {
-  // FormClose (the close box, Escape, 保存終了): a failed save is reported
-  // and the review kept for a later try.
-  saveOpenReview();
+  // FormClose (the close box, Escape, 保存終了): the window goes at once; a
+  // failed save is reported and the review kept for a later try.
+  saveThen([](bool) {});
   QDialog::done(r);
 }
 

@@ -8,8 +8,9 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "core/wordreview.h"
 
@@ -21,6 +22,7 @@ class Tf_wordtest : public QDialog {
   Q_OBJECT
  public:
   explicit Tf_wordtest(QWidget* parent = nullptr);
+  ~Tf_wordtest() override;
   void setHost(std::shared_ptr<MainHost> host) { host_ = std::move(host); }
   // The clock of the due rule (tests set it).
   std::function<tl::word::Stamp()> now = [] { return tl::word::nowStamp(); };
@@ -44,6 +46,9 @@ class Tf_wordtest : public QDialog {
   bool saveOrDropAtClose();
 
   const tl::word::Review& review() const { return review_; }
+  // A start or a save runs off the UI thread (the file may be big); the
+  // window answers meanwhile, its buttons off.
+  bool busy() const { return job_ != nullptr; }
 
   QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9;
   QLabel *l_word, *l_sub, *l_ja, *l_srt, *Label2, *Label4;
@@ -63,9 +68,21 @@ class Tf_wordtest : public QDialog {
   void visword();
   void vislst();
   void showOnly(const std::vector<QWidget*>& shown);
+  // Runs work on a thread of its own; then comes back here: the review
+  // given back becomes the window's, and then(ok, err) runs.
+  void offThread(std::function<bool(tl::word::Review&, std::string*)> work,
+                 std::function<void(bool ok, const std::string& err)> then);
+  // The save of 最初から / 保存終了 / the close box; then(true) once saved.
+  void saveThen(std::function<void(bool saved)> then);
+  struct Job;
+  // Waits for the work running (if any) and takes its result now.
+  void finishWork();
+  void complete(std::shared_ptr<Job> job);
 
   std::shared_ptr<MainHost> host_;
   tl::word::Review review_;
   QLabel *subCaption_, *srtCaption_;
   std::vector<QWidget*> all_;
+  std::shared_ptr<Job> job_;
+  std::thread worker_;
 };

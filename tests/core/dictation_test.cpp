@@ -183,7 +183,7 @@ TEST_F(Typing, GiveupLimitAndEffect) {
   const int32_t p = L.hintpoint;
   o = d.giveup(true);
   EXPECT_TRUE(o.message.empty());
-  EXPECT_EQ(L.subflg[1], (std::vector<int32_t>{2, 2, -1, 2, -1, -1}));
+  EXPECT_EQ(L.subflg[1], (FlagRow{2, 2, -1, 2, -1, -1}));
   EXPECT_EQ(L.flgrest, 1);
   EXPECT_EQ(L.subclear[1], 1);
   EXPECT_TRUE(L.flgdirty);

@@ -9,12 +9,12 @@ namespace tl {
 namespace {
 
 // States written as one character per byte: '-' flg_out, '0'..'3'.
-std::vector<int32_t> st(const std::string& p) {
-  std::vector<int32_t> v;
-  for (char c : p) v.push_back(c == '-' ? flg_out : c - '0');
+FlagRow st(const std::string& p) {
+  FlagRow v;
+  for (char c : p) v.push_back((int8_t)(c == '-' ? flg_out : c - '0'));
   return v;
 }
-std::string pat(const std::vector<int32_t>& v) {
+std::string pat(const FlagRow& v) {
   std::string s;
   for (int32_t f : v) s += f == flg_out ? '-' : char('0' + f);
   return s;

@@ -59,7 +59,7 @@ struct Progress : ::testing::Test {
     L.flgdirty = true;
     return L;
   }
-  std::vector<std::vector<int32_t>> newFileStates() {
+  std::vector<FlagRow> newFileStates() {
     Lesson L = fresh();
     closeflginit(L);
     return L.subflg;
@@ -180,7 +180,7 @@ TEST_F(Progress, TruncatedAtEachFieldBoundary) {
     EXPECT_EQ(L.substar[1], c.star1);
     EXPECT_EQ(L.submemo.size(), 5u);
     if (c.fromFile) {
-      EXPECT_EQ(L.subflg[1], (std::vector<int32_t>{0, 2, 1, -1, -1}));
+      EXPECT_EQ(L.subflg[1], (FlagRow{0, 2, 1, -1, -1}));
       EXPECT_EQ(L.flgtotal, 4);
       EXPECT_FALSE(L.savkeepold);
     } else {

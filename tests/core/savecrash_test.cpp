@@ -19,6 +19,7 @@
 #include "core/progressfile.h"
 #include "core/srtread.h"
 #include "core/srtwrite.h"
+#include "core/wordfile.h"
 #include "platform/paths/files.h"
 #include "platform/registry/registry.h"
 #include "support/tempfolder.h"
@@ -342,6 +343,65 @@ TEST(SaveCrash, ReadOnlySubtitlesAreNotOverwritten) {
   EXPECT_NE(r.message.find("read-only"), std::string::npos);
   EXPECT_TRUE(l.srtdirty);  // the close question asks again
   EXPECT_EQ(slurp(l.srtpath), before);
+}
+
+// A registration killed at each step and at random moments: word.csv is
+// afterwards the old file, or the old file with whole new lines; the old
+// bytes (LF line ends, a last line without its end) stay as they were.
+TEST(SaveCrash, RegistrationKilledLeavesOldFileOrWholeLines) {
+  Folder f;
+  ASSERT_FALSE(f.path.empty());
+  const std::string path = word::wordPath(f.path + "/");
+  const std::string old = "a.srt,no0001,cat,\x94\x4C,The cat,2012/03/04,9:05:07,0\nhand-edited";
+  // Long enough to span several pages, so that a write can be cut inside it.
+  const std::string line = "b.srt,no0003,dog,\x8C\xA2," + std::string(9000, 'd') + ",2012/03/05,10:00:00,0";
+  // The number of whole lines after the old bytes; -1 when the file is neither.
+  auto check = [&](const std::string& when) {
+    EXPECT_TRUE(word::recoverAppend(path)) << when;  // what the next access does first
+    const std::string now = slurp(path);
+    EXPECT_EQ(now.compare(0, old.size(), old), 0) << when;
+    if (now.compare(0, old.size(), old) != 0) return -1;
+    std::string rest = now.substr(old.size());
+    if (rest.empty()) return 0;
+    EXPECT_EQ(rest.compare(0, 2, "\r\n"), 0) << when;
+    rest.erase(0, 2);
+    int lines = 0;
+    for (; rest.compare(0, line.size() + 2, line + "\r\n") == 0; ++lines) rest.erase(0, line.size() + 2);
+    EXPECT_TRUE(rest.empty()) << when << ": " << rest.size() << " bytes of a cut line left";
+    return rest.empty() ? lines : -1;
+  };
+  int kills = 0;
+  for (int k = 1;; ++k) {
+    ASSERT_TRUE(paths::atomicWriteFile(path, old));
+    const bool killed = runKilledAt(k, [&] {
+      word::setAppendStepHook(killAtStep);
+      word::appendLine(path, line, nullptr);
+    });
+    const int lines = check("kill at step " + std::to_string(k));
+    EXPECT_EQ(lines, k >= 3 ? 1 : 0) << k;
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_EQ(kills, 4);  // the marker, half the line, all of it, the marker gone
+
+  ASSERT_TRUE(paths::atomicWriteFile(path, old));
+  std::mt19937 rnd(321);
+  int grown = 0;
+  for (int round = 0; round < 150; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) word::appendLine(path, line, nullptr);
+    }
+    ::usleep(std::uniform_int_distribution<int>(0, 3000)(rnd));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const int lines = check("round " + std::to_string(round));
+    EXPECT_GE(lines, grown);
+    grown = lines;
+  }
+  EXPECT_GT(grown, 0);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST(SubList, EditedCueIsFullyShown) {
   const std::string t = editText({ansi("猫") + "Hi!"});
   ASSERT_TRUE(applyEdit(l, 3, t));
   EXPECT_EQ(l.subtext[3], t);
-  EXPECT_EQ(l.subflg[3], (std::vector<int32_t>{flg_out, flg_out, flg_hinted, flg_hinted, flg_out, flg_out, flg_out}));
+  EXPECT_EQ(l.subflg[3], (FlagRow{flg_out, flg_out, flg_hinted, flg_hinted, flg_out, flg_out, flg_out}));
   EXPECT_TRUE(l.srtdirty);
   EXPECT_FALSE(applyEdit(l, 2, "x"));
   EXPECT_FALSE(applyEdit(l, 0, "x"));

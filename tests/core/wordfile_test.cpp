@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/wordexport.h"
@@ -55,7 +56,36 @@ TEST_F(WordFileTest, AppendKeepsEveryLineByteForByte) {
   put("x,y\r\n\r\n" + kB + "\nlast");
   std::string err;
   ASSERT_TRUE(appendLine(path, kA, &err));
-  EXPECT_EQ(get(), "x,y\r\n\r\n" + kB + "\r\nlast\r\n" + kA + "\r\n");
+  EXPECT_EQ(get(), "x,y\r\n\r\n" + kB + "\nlast\r\n" + kA + "\r\n");
+}
+
+// Two programs registering at once: every line arrives whole.
+TEST_F(WordFileTest, RegistrationsOfTwoProgramsDoNotMix) {
+  put(kB + "\r\n");
+  const int perChild = 150;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      const std::string line = std::string(c ? "y" : "x") + std::string(700, c ? 'Y' : 'X');
+      for (int k = 0; k < perChild; ++k)
+        if (!appendLine(path, line, nullptr)) ::_exit(1);
+      ::_exit(0);
+    }
+  }
+  for (pid_t p : children) {
+    int status = 0;
+    ::waitpid(p, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  WordFile f;
+  ASSERT_TRUE(readWordFile(path, f, nullptr));
+  ASSERT_EQ(f.lines.size(), 1u + 2 * perChild);
+  for (size_t i = 1; i < f.lines.size(); ++i) {
+    const char c = f.lines[i][0];
+    EXPECT_EQ(f.lines[i], std::string(1, c) + std::string(700, c == 'y' ? 'Y' : 'X')) << i;
+  }
 }
 
 TEST_F(WordFileTest, AFailedWriteSaysWhyAndLeavesTheFile) {

@@ -113,6 +113,33 @@ TEST_F(ReviewTest, SaveKeepsWordsRegisteredDuringTheReview) {
   EXPECT_EQ(get(), (std::vector<std::string>{fresh, rec("a.srt", 3, "b", "2012/03/14", 1)}));
 }
 
+// The save reads only what was added since the start when the file still
+// begins as the review read it: a last line that had no end, and equal
+// lines of which one is deleted, come out as a whole read would give them;
+// a file that another program rewrote meanwhile is read again whole.
+TEST_F(ReviewTest, SaveMergesWhatWasAddedAndWhatWasRewritten) {
+  const std::string a = rec("a.srt", 1, "a", "2012/03/14", 0), z = rec("z.srt", 1, "z", "2012/03/14", 0);
+  std::ofstream(path, std::ios::binary) << a << "\r\n" << a << "\n" << z;  // no end after z
+  Review r;
+  ASSERT_TRUE(r.start(path, Review::Mode::AllWorks, "", nullptr));
+  ASSERT_TRUE(r.advance(kNow));
+  EXPECT_TRUE(r.remove(kNow));  // one of the two a
+  const std::string fresh = rec("m.srt", 1, "m", "2012/03/14", 0);
+  ASSERT_TRUE(appendLine(path, fresh, nullptr));
+  ASSERT_TRUE(r.save(nullptr));
+  std::string bytes;
+  tl::paths::readFile(path, bytes);
+  EXPECT_EQ(bytes, a + "\r\n" + fresh + "\r\n" + z + "\r\n");
+
+  ASSERT_TRUE(r.start(path, Review::Mode::AllWorks, "", nullptr));
+  ASSERT_TRUE(r.advance(kNow));
+  EXPECT_EQ(r.word(), "a");
+  EXPECT_TRUE(r.remove(kNow));
+  put({z, fresh, a, a});  // another program's save, same size or not
+  ASSERT_TRUE(r.save(nullptr));
+  EXPECT_EQ(get(), (std::vector<std::string>{a, fresh, z}));
+}
+
 TEST_F(ReviewTest, AFailedSaveKeepsTheReview) {
   put({rec("a.srt", 1, "a", "2012/03/14", 0)});
   Review r;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/wordexport.h"
 #include "core/wordfile.h"
@@ -25,6 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)tl::word::ankiExport(f);
   (void)tl::word::pssExport(f);
+  // The word test's reader (one block, the place of each line) and its
+  // sort without copies find the same lines in the same order.
+  tl::word::WordLines block;
+  if (!tl::word::parseWordLines(std::string(bytes), block, nullptr) || block.enc != f.enc ||
+      block.size() != f.lines.size())
+    std::abort();
+  std::vector<std::string_view> views;
+  for (size_t i = 0; i < block.size(); ++i) {
+    if (block.line(i) != f.lines[i]) std::abort();
+    views.push_back(block.line(i));
+  }
   tl::word::sortLines(f.lines, f.utf8());
+  tl::word::sortLineViews(views, f.utf8());
+  for (size_t i = 0; i < views.size(); ++i)
+    if (views[i] != f.lines[i]) std::abort();
   return 0;
 }

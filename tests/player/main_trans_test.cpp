@@ -287,6 +287,7 @@ TEST_F(MainTransTest, AnOpenReviewIsSavedAtCloseNotOnCancel) {
   withWindows = true;
   make();
   ws->f_wordtest->Button6Click();
+  while (ws->f_wordtest->busy()) QCoreApplication::processEvents();  // the start runs off the UI thread
   ws->f_wordtest->Button1Click();  // OK: level 3 in the review, not yet in the file
   EXPECT_EQ(read("word.csv"), rec);
   L().flgdirty = true;

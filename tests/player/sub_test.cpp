@@ -420,7 +420,7 @@ TEST_F(SubWindow, EditSavesBothOrNeitherAndProgressSaveWritesTheSrtFirst) {
   EXPECT_EQ(host->srtWrites, 1);
   EXPECT_EQ(host->progressWrites, 0);  // the SRT write failed
   EXPECT_TRUE(host->timer);
-  EXPECT_EQ(L().subflg[3], (std::vector<int32_t>{flg_out, flg_out, flg_out, flg_hinted, flg_hinted, flg_hinted,
+  EXPECT_EQ(L().subflg[3], (FlagRow{flg_out, flg_out, flg_out, flg_hinted, flg_hinted, flg_hinted,
                                                  flg_out, flg_out}));
   // The unsaved edit is the lesson's: a progress-only save writes the SRT first.
   EXPECT_TRUE(L().textdirty);

@@ -71,6 +71,15 @@ class WordWindowTest : public tltest::MainWindowFixture {
 
 const std::string kSp = "\x81\x40";
 
+// A start or save of the word test runs off the UI thread: waits for its
+// result to come back.
+void settle(Tf_wordtest& t) {
+  QElapsedTimer clock;
+  clock.start();
+  while (t.busy() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_FALSE(t.busy());
+}
+
 std::string today() {
   tl::word::Stamp n = tl::word::nowStamp();
   return tl::word::dateText(n);
@@ -205,6 +214,7 @@ TEST_F(WordWindowTest, WordTestReviewsAndSavesMergedWithNewWords) {
   EXPECT_TRUE(t.Button6->isVisible());
   EXPECT_FALSE(t.Button1->isVisible());
   t.Button6Click();
+  settle(t);
   EXPECT_EQ(t.l_word->text(), "cat");
   EXPECT_EQ(t.Button1->text(), "*** OK");
   EXPECT_EQ(t.Label2->text(), "1/3");
@@ -228,6 +238,7 @@ TEST_F(WordWindowTest, WordTestReviewsAndSavesMergedWithNewWords) {
   EXPECT_FALSE(t.Button1->isVisible());
   EXPECT_FALSE(read("word.csv").find("dog") == std::string::npos);  // not saved yet
   t.Button8Click();
+  settle(t);
   EXPECT_FALSE(t.isVisible());
   const std::string file = read("word.csv");
   EXPECT_EQ(file.find("dog"), std::string::npos);
@@ -236,12 +247,35 @@ TEST_F(WordWindowTest, WordTestReviewsAndSavesMergedWithNewWords) {
   EXPECT_EQ(file.substr(0, 2), "\r\n");  // kept, sorted first
 }
 
+// The start and the save run off the UI thread: the program's close while
+// one runs waits for it and takes its result, and a window destroyed during
+// a save leaves the save done.
+TEST_F(WordWindowTest, WordTestWorkInFlightAtCloseIsNotLost) {
+  const std::string rec = "a\\sb.srt,no0003,cat,,x,2000/01/01,9:00:00,0";
+  write("word.csv", rec + "\r\n");
+  {
+    Tf_wordtest t;
+    t.setHost(w->host());
+    t.show();
+    t.Button6Click();
+    EXPECT_TRUE(t.saveOrDropAtClose());  // the start is taken, then saved
+    EXPECT_FALSE(t.review().loaded());
+    EXPECT_FALSE(t.busy());
+    t.Button6Click();
+    settle(t);
+    t.Button1Click();  // OK, not yet saved
+    t.Button8Click();  // 保存終了 running when the window goes
+  }
+  EXPECT_EQ(read("word.csv"), "a\\sb.srt,no0003,cat,,x,2000/01/01,9:00:00,3\r\n");
+}
+
 TEST_F(WordWindowTest, CurrentWorkReviewReplaysTheCue) {
   write("word.csv", "a\\sb.srt,no0003,cat,,x,2000/01/01,9:00:00,0\r\n");
   Tf_wordtest t;
   t.setHost(w->host());
   t.show();
   t.Button7Click();  // no subtitles loaded
+  settle(t);
   EXPECT_EQ(t.l_word->text(), "テスト対象は終了しました");
   // A press on the end's text copies it, as a press on a reviewed word does.
   QApplication::clipboard()->clear();
@@ -250,10 +284,12 @@ TEST_F(WordWindowTest, CurrentWorkReviewReplaysTheCue) {
   QApplication::sendEvent(t.l_word, &press);
   EXPECT_EQ(QApplication::clipboard()->text(), "テスト対象は終了しました");
   t.Button5Click();
+  settle(t);
   EXPECT_TRUE(t.Button7->isVisible());
   w->srtfileopen(path("a b.srt"));
   openMovie("movie.mkv", 10.0);
   t.Button7Click();
+  settle(t);
   EXPECT_EQ(t.l_word->text(), "cat");
   EXPECT_TRUE(t.Button3->isVisible());
   t.Button3Click();
@@ -273,6 +309,7 @@ class WordTestClose : public WordWindowTest {
 TEST_F(WordTestClose, AnUnsavableReviewCanBeDroppedAtClose) {
   write("word.csv", "a\\sb.srt,no0003,cat,,x,2000/01/01,9:00:00,0\r\n");
   ws->f_wordtest->Button6Click();
+  settle(*ws->f_wordtest);
   ws->f_wordtest->Button1Click();  // an answer that is not saved yet
   fs::permissions(path("word.csv"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   answer = QMessageBox::No;
