@@ -216,6 +216,7 @@ void MpvPlayer::load(const std::string& url, bool append) {
 
 void MpvPlayer::setURL(const std::string& url) {
   url_ = url;
+  pausedAt_.reset();
   failing_ = false;
   ++openGeneration_;
   cdMode_ = false;
@@ -270,6 +271,7 @@ std::vector<std::string> MpvPlayer::cdTracks(const std::string& drive) {
 void MpvPlayer::close() {
   command({"stop"}, false);
   url_.clear();
+  pausedAt_.reset();
   failing_ = false;
   ++openGeneration_;
   opening_ = loaded_ = played_ = stopped_ = eof_ = false;
@@ -370,6 +372,7 @@ void MpvPlayer::play() {
   if (loaded_ && eof_) setCurrentPosition(0);  // play at the end starts over
   setFlag("pause", false);
   clock_.restart();
+  pausedAt_.reset();
   played_ = true;
   stopped_ = false;
   notifyChanges();
@@ -377,7 +380,14 @@ void MpvPlayer::play() {
 
 void MpvPlayer::pause() {
   if (!loaded_ && !opening_) return;
+  // Paused, a picture's own position is the frame on screen, up to a frame
+  // before where the sound stopped: the carried position at the pause is
+  // what was heard, and stays the position until playback moves again.
+  std::optional<double> heard;
+  double p = 0;
+  if (loaded_ && frameClock_ && !paused() && clock_.carrying() && currentPosition(p)) heard = p;
   setFlag("pause", true);
+  pausedAt_ = heard;
   clock_.restart();
   notifyChanges();
 }
@@ -394,6 +404,10 @@ bool MpvPlayer::currentPosition(double& seconds) const {
   if (!loaded_) return false;
   if (seekTarget_ && std::chrono::steady_clock::now() - seekSent_ < kSeekReportLimit) {
     seconds = *seekTarget_;
+    return true;
+  }
+  if (pausedAt_ && paused()) {
+    seconds = *pausedAt_;
     return true;
   }
   double t = 0;
@@ -424,6 +438,7 @@ void MpvPlayer::setCurrentPosition(double seconds) {
   const std::string t = secondsText(seconds);
   command({"seek", t.c_str(), "absolute+exact"});
   clock_.restart();
+  pausedAt_.reset();
   forgetKnown();
   seekTarget_ = seconds;
   seekSent_ = std::chrono::steady_clock::now();

@@ -175,13 +175,19 @@ void PlaybackController::seekAndPlay(tl::ttime t) {
   emit jumped();
 }
 
+// The pause of the toggle and of the timer at a cue's end.
+void PlaybackController::pauseAtCueEnd() {
+  if (playWait_) playWait_->stop();
+  L.playpaused = true;
+  player_.pause();
+  if (L.validSlot(L.cursub)) L.adjfrom = L.cursub;
+  emit toggled(false);
+}
+
 void PlaybackController::playpause() {
   if (playWait_) playWait_->stop();  // a new toggle ends an earlier wait
   if (player_.playState() == tl::ps_playing) {
-    L.playpaused = true;
-    player_.pause();
-    if (L.validSlot(L.cursub)) L.adjfrom = L.cursub;
-    emit toggled(false);
+    pauseAtCueEnd();
     return;
   }
   player_.play();
@@ -230,6 +236,7 @@ void PlaybackController::clearMedium() {
   L.replaytick = 0;
   L.curscene = -1;
   maintimer_.seMarkVisible = false;
+  maintimer_.restart();
 }
 
 bool PlaybackController::openStateChanged(int state) {

@@ -60,7 +60,7 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
   // ---- playing ----------------------------------------------------------------
   // Plays from time t; slot names the cue the jump aims at (0: none).
   bool posplay(int32_t slot, tl::ttime t);
-  void playpause() override;
+  void playpause();
   // Replay of the displayed cue (Up, Backspace) and the next cue (Down).
   void beforesub();
   void nextsub();
@@ -128,6 +128,7 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
  private:
   // TimerView / NavView
   bool playerPosition(double& seconds) override;
+  void pauseAtCueEnd() override;
   int playerState() override;
   double playerDuration() override;
   uint32_t tickCount() override;

@@ -55,12 +55,12 @@ struct FakeView : tl::TimerView, tl::NavView {
   void mediumPositionReported(tl::ttime, double) override {}
   void tickPassed() override {}
   void lessonPositionReported(tl::ttime, bool) override {}
-  void playpause() override {
+  void pauseAtCueEnd() override {
     if (playing) {
       ++pauses;
       pausedAt.push_back(pos);
     }
-    playing = !playing;
+    playing = false;
   }
   void gapReached() override { ++gaps; }
   void newCueDisplayed() override { ++newCues; }
