@@ -209,7 +209,7 @@ bool play(const std::string& media, const std::string& srt, const std::vector<do
 // well).  Coarse first, on the means of eight samples (a low pass, so that a
 // peak is not missed between two coarse steps), then sample by sample.
 long lineUp(const std::vector<int16_t>& rec, long from, long n, const std::vector<int16_t>& src,
-            double* score) {
+            double* score, long srcLo = 0, long srcHi = -1) {
   if (from < 0 || from + n > (long)rec.size() || n <= 0) return -1;
   constexpr long kStep = 8;
   auto means = [](const int16_t* x, long len) {
@@ -231,9 +231,10 @@ long lineUp(const std::vector<int16_t>& rec, long from, long n, const std::vecto
   for (long i = 0; i < m; ++i) es += double(s[i]) * s[i];
   long best = 0;
   double bestC = -2;
-  for (long p = 0; p + m <= (long)s.size(); ++p) {
+  const long pLo = std::max(0L, srcLo / kStep), pHi = srcHi < 0 ? (long)s.size() : srcHi / kStep;
+  for (long p = 0; p + m <= (long)s.size() && p <= pHi; ++p) {
     if (p > 0) es += double(s[p + m - 1]) * s[p + m - 1] - double(s[p - 1]) * s[p - 1];
-    if (es <= 0) continue;
+    if (es <= 0 || p < pLo) continue;
     double c = 0;
     for (long i = 0; i < m; ++i) c += double(s[p + i]) * r[i];
     const double v = c / std::sqrt(er * std::max(es, 1.0));
@@ -289,12 +290,19 @@ std::vector<Cut> findCuts(const std::vector<int16_t>& rec, const std::vector<int
     const long after = std::min(before, (i + 1 < runs.size() ? runs[i + 1].first : (long)rec.size()) - b);
     Cut c;
     double score = 0;
-    const long at = lineUp(rec, a - before, before, src, &score);
+    // After a short resume (a double pause) only its sound, not the silence
+    // before it.
+    const long from = std::max(a - before, i > 0 ? runs[i - 1].second : 0L);
+    const long n = a - from;
+    const long at = n >= kRate / 20 ? lineUp(rec, from, n, src, &score) : -1;
     c.match = score;
-    if (at >= 0 && score >= 0.8) c.stop = double(at + before) / kRate * 1000.0;
+    if (at >= 0 && score >= 0.8) c.stop = double(at + n) / kRate * 1000.0;
     if (after >= kRate / 20) {
       double s2 = 0;
-      const long r = lineUp(rec, b, after, src, &s2);
+      // Near the stop: a skip or a repeat is short, and a few syllables of
+      // speech may well match elsewhere in the lesson too.
+      const long near = long(c.stop / 1000.0 * kRate);
+      const long r = std::isnan(c.stop) ? -1 : lineUp(rec, b, after, src, &s2, near - 2 * kRate, near + 2 * kRate);
       if (r >= 0 && s2 >= 0.8) c.resume = double(r) / kRate * 1000.0;
     }
     cuts.push_back(c);

@@ -89,16 +89,18 @@ void MainTimer::tickBody(const TimerInputs& in) {
   double sec = 0;
   if (!V.playerPosition(sec)) return;  // no position this tick
   L.nowpos = secondsToTime(sec);
+  const bool playing = V.playerState() == 3;
   // After a pause at a cue's end the position counts as past that end until
-  // the player's own position passes it, however early the sound stopped: the
-  // cue pauses once.  A jump (posplay) ends the hold.
+  // the player's own position passes it while playing, however early the
+  // sound stopped: the cue pauses once.  (Just paused, the player's reading
+  // may still pass the end and then settle back before it.)  A jump
+  // (posplay) ends the hold.
   if (heldPast_ >= 0) {
-    if (L.justseeked || L.nowpos >= heldPast_)
+    if (L.justseeked || (playing && L.nowpos >= heldPast_))
       heldPast_ = -1;
     else
-      L.nowpos = heldPast_;
+      L.nowpos = std::max(L.nowpos, heldPast_);
   }
-  const bool playing = V.playerState() == 3;
 
   if (playing && !in.seekdrag) {
     V.setStatusText(4, sec2str_4(L.nowpos));

@@ -33,7 +33,7 @@ namespace tl {
 class PositionClock {
  public:
   static constexpr double kCarry = 0.2;   // seconds
-  static constexpr double kWindow = 0.6;  // seconds of steps the clock is taken from
+  static constexpr double kWindow = 2.0;  // seconds of steps the clock is taken from
 
   // raw: the player's position; wall: a steady clock in seconds; running:
   // playing (not paused, not seeking, not at the end).  Gives the position.
@@ -60,7 +60,7 @@ class PositionClock {
     double wall;
     double offset;  // the smaller offset of a step and the one before
   };
-  std::array<Pair, 16> pairs_{};
+  std::array<Pair, 64> pairs_{};
   int pairCount_ = 0, pairNext_ = 0;
 };
 

@@ -215,9 +215,20 @@ void PlaybackController::playpause() {
 }
 
 void PlaybackController::firstPlay() {
-  Timer1->stop();
-  player_.play();
+  stopPolling();
+  if (playWait_) playWait_->stop();
   L.playpaused = false;  // a pause of the medium before does not hold the view
+  // The medium opens paused: it waits for the answer, so that no sentence
+  // passes unpaused meanwhile.
+  const bool resume = L.resumesub != 0 && L.validSlot(L.resumesub) && askResume && askResume();
+  if (resume) {
+    posplay(L.resumesub, L.subtime[L.resumesub]);
+  } else {
+    player_.play();
+  }
+  emit firstPlayed();
+  armRecording();
+  startPolling();
 }
 
 // ---- the medium -------------------------------------------------------------------
@@ -239,7 +250,22 @@ void PlaybackController::clearMedium() {
   maintimer_.restart();
 }
 
+void PlaybackController::openMedium(const std::string& url) {
+  player_.setURL(url);
+  setMedium(true, url.find("wmpdvd://") != std::string::npos);
+  firstPlay();
+}
+
 bool PlaybackController::openStateChanged(int state) {
+  // While a medium opens (an address may take a minute to answer or fail)
+  // the status bar says so; the learner may open another one meanwhile.
+  if (state == tl::os_openingunknown) {
+    openingShown_ = true;
+    emit statusText(0, player_.status());
+  } else if (openingShown_) {
+    openingShown_ = false;
+    emit statusText(0, std::string());
+  }
   if (state == tl::os_closed && mediumOpen()) {
     // A medium that could not be opened (a drive's disc counts too).
     const std::string why = player_.lastError();
