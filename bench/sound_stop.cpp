@@ -6,15 +6,23 @@
 // waveform just before it.  Beside it, the program's own reading of the
 // pause (the position it reads once playback stood still).
 //
+// Each pause is found in the recording as a long silence; the sound before
+// it is lined up with the whole source (not with where the pause was
+// expected, which a double pause or a skip would throw off) and given to the
+// nearest cue end, and the sound after it (the resume) near where it stopped.
+//
 // Run it through bench/sound_stop.sh, which starts the private sound server
 // (and an X server) and passes PULSE_SERVER on:
 //   bench/sound_stop.sh                 both media, build/
 //   bench/sound_stop.sh build-x         another build folder
-//   TL_ROUNDS=N ...                     N plays of each medium (default 3)
+//   TL_ROUNDS=N ...                     N plays of each medium (default 5)
+//   TL_LOADED=1 ...                     with every core busy
 //   TL_SOUND_STOP_KEEP=DIR ...          keep the recordings (DIR/*.raw)
 //
-// Goal: demo.wav and demo.mkv both within median 10 ms, max 20 ms after the
-// cue end; the learner never hears the next sentence.
+// Goal: every cue end pauses once, the sound stopping within -3..+10 ms of
+// it (no early stop, none later than 20 ms on a loaded machine); playback
+// goes on where the sound stopped (no skip or repeat over 10 ms); the
+// program's own reading agrees with the sound within 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -75,6 +75,13 @@ MpvPlayer::MpvPlayer(bool nullAudio, QObject* parent) : QObject(parent) {
       {"audio-display", "no"},
       // The renderer runs on the Qt thread: it must not wait for display time.
       {"video-timing-offset", "0"},
+      // Through a PulseAudio server mpv's position follows the server's
+      // smoothed latency estimate, which runs 5-15 ms ahead of the sound now
+      // and then, so a pause at a cue's end cut the sentence.  Computed from
+      // the server's raw timing instead, the position after a pause agrees
+      // with where the sound stopped within a few milliseconds
+      // (bench/sound_stop.sh).  Other outputs ignore the option.
+      {"pulse-latency-hacks", "yes"},
   };
   for (auto [name, value] : options) mpv_set_option_string(mpv_, name, value);
   if (nullAudio) mpv_set_option_string(mpv_, "ao", "null");
