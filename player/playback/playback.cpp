@@ -221,6 +221,7 @@ void PlaybackController::firstPlay() {
   // The medium opens paused: it waits for the answer, so that no sentence
   // passes unpaused meanwhile.
   const bool resume = L.resumesub != 0 && L.validSlot(L.resumesub) && askResume && askResume();
+  if (!mediumOpen()) return;  // the open failed while the question was open
   if (resume) {
     posplay(L.resumesub, L.subtime[L.resumesub]);
   } else {
