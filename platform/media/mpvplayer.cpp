@@ -176,7 +176,12 @@ bool MpvPlayer::rawPosition(double& t) const {
   const auto reuse = known_.paused && *known_.paused ? kPausedPositionReuse : kPositionReuse;
   if (!known_.position || now - known_.positionAt > reuse) {
     double v = 0;
-    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return false;
+    // A picture's own position is its frame's, which runs ahead of the sound
+    // while mpv brings the two together (the first seconds after the sound
+    // starts): the sound's position, where there is sound, is what a pause
+    // at a cue's end must follow.
+    const bool sound = width_ > 0 && mpv_get_property(mpv_, "audio-pts", MPV_FORMAT_DOUBLE, &v) >= 0;
+    if (!sound && mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return false;
     known_.position = v;
     known_.positionAt = now;
   }

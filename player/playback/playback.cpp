@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/settings.h"
 #include "core/timetext.h"
@@ -13,6 +15,7 @@
 namespace {
 constexpr int kPlayWaitMs = 300;  // bound of the wait for the playing state
 constexpr int kPlayWaitPollMs = 5;
+constexpr int kShotLeadMs = 12;  // the precise pause waits this long at most
 qint64 monotonicNow() {
   static QElapsedTimer t = [] {
     QElapsedTimer e;
@@ -145,6 +148,13 @@ void PlaybackController::followCueEnd() {
   if (s.kind == tl::EndShot::Pause) {
     if (endShot_) endShot_->stop();
     maintimer_.pauseAtEnd(in, s.end);
+  } else if (s.kind == tl::EndShot::Arm && s.delayMs <= kShotLeadMs) {
+    // The end is a few milliseconds away: it is waited for here, so that no
+    // frame or repaint that comes due meanwhile delays the pause.
+    const double rest = ((double)s.end / 10000.0 - pos) / player_.rate();
+    if (rest > 0) std::this_thread::sleep_for(std::chrono::microseconds((int64_t)(rest * 1e6)));
+    if (endShot_) endShot_->stop();
+    maintimer_.pauseAtEnd(in, s.end);
   } else if (s.kind == tl::EndShot::Arm) {
     if (!endShot_) {
       endShot_ = new QTimer(this);
@@ -152,7 +162,9 @@ void PlaybackController::followCueEnd() {
       endShot_->setTimerType(Qt::PreciseTimer);
       connect(endShot_, &QTimer::timeout, this, [this] { followCueEnd(); });
     }
-    endShot_->start(s.delayMs);
+    // Woken a little before the end, to wait for it without a queued event
+    // in between.
+    endShot_->start(s.delayMs - kShotLeadMs);
   } else if (endShot_) {
     endShot_->stop();
   }
