@@ -86,7 +86,17 @@ struct TallisenRun {
   int frames = 0;   // frames shown during the measured span
   int pausedFrames = 0;  // frames shown while paused
   bool subtitled = false;  // the subtitles were loaded all through the span
+  double rss = -1;         // resident MiB at the end of the playing span
 };
+
+// Resident memory of a process in MiB (VmRSS), -1 when unknown.
+double residentMiB(const std::string& pid) {
+  std::ifstream f("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return -1;
+}
 
 // Percent of one core used by Tallisen while it plays, and while it is paused.
 TallisenRun measureTallisen(const std::string& video, const std::string& srt) {
@@ -113,6 +123,7 @@ TallisenRun measureTallisen(const std::string& video, const std::string& srt) {
   getrusage(RUSAGE_SELF, &b);
   run.playing = 100.0 * (cpuSeconds(b) - cpuSeconds(a)) / (t.elapsed() / 1000.0);
   run.frames = mpv->framesShown() - frames0;
+  run.rss = residentMiB("self");
   run.subtitled = run.subtitled && subtitled();
   if (w.WMP().playState() != tl::ps_playing) run.playing = -1;
   w.playpause();  // paused as the learner pauses
@@ -129,7 +140,7 @@ TallisenRun measureTallisen(const std::string& video, const std::string& srt) {
 
 // Percent of one core used by `mpv --vo=x11` playing the same file in a
 // window of the given size, over the same span after the same warm-up.
-double measureMpv(const std::string& video, QSize window) {
+double measureMpv(const std::string& video, QSize window, double* rss) {
   const std::string geometry =
       "--geometry=" + std::to_string(window.width()) + "x" + std::to_string(window.height());
   pid_t pid = fork();
@@ -148,6 +159,7 @@ double measureMpv(const std::string& video, QSize window) {
   usleep(kSeconds * 1000 * 1000);
   const double b = childCpuSeconds(pid);
   const double secs = t.elapsed() / 1000.0;
+  *rss = residentMiB(std::to_string(pid));
   // Still running at the end of the span: it played all through it.
   const bool alive = waitpid(pid, nullptr, WNOHANG) == 0;
   kill(pid, SIGTERM);
@@ -186,15 +198,18 @@ void BM_PlaybackCost(benchmark::State& state) {
         state.SkipWithError("the picture moved while paused");
         return;
       }
-      const double m = measureMpv(video, r.picture);
+      double mpvRss = -1;
+      const double m = measureMpv(video, r.picture, &mpvRss);
       if (m <= 0) {
         state.SkipWithError("mpv did not play through the measured span");
         return;
       }
       std::fprintf(stderr, "round %d%s%s: load %.2f; picture %dx%d, %d frames, subtitles shown; "
-                   "tallisen %.2f %%, paused %.2f %%, mpv %.2f %%, ratio %.2f\n", i + 1,
+                   "tallisen %.2f %%, paused %.2f %%, mpv %.2f %%, resident %.0f / %.0f MiB = %.2f, "
+                   "ratio %.2f\n", i + 1,
                    caseName ? " " : "", caseName ? caseName : "", load, r.picture.width(),
-                   r.picture.height(), r.frames, r.playing, r.paused, m, r.playing / m);
+                   r.picture.height(), r.frames, r.playing, r.paused, m, r.rss, mpvRss, r.rss / mpvRss,
+                   r.playing / m);
       ours.push_back(r.playing);
       paused.push_back(r.paused);
       theirs.push_back(m);

@@ -44,6 +44,6 @@ stats() {  # case, sed expression picking the number
     printf "median %.2f (rounds %.2f-%.2f)", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
 }
 for c in no-sound-server sound-server; do
-  echo "$c: ratio $(stats "$c" 's/.*ratio \([0-9.]*\)$/\1/'), paused % $(stats "$c" 's/.*paused \([0-9.]*\) %.*/\1/')"
+  echo "$c: ratio $(stats "$c" 's/.*ratio \([0-9.]*\)$/\1/'), paused % $(stats "$c" 's/.*paused \([0-9.]*\) %.*/\1/'), resident $(stats "$c" 's/.*MiB = \([0-9.]*\),.*/\1/')"
 done
 rm -f "$log"

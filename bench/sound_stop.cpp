@@ -6,15 +6,23 @@
 // waveform just before it.  Beside it, the program's own reading of the
 // pause (the position it reads once playback stood still).
 //
+// Each pause is found in the recording as a long silence; the sound before
+// it is lined up with the whole source (not with where the pause was
+// expected, which a double pause or a skip would throw off) and given to the
+// nearest cue end, and the sound after it (the resume) near where it stopped.
+//
 // Run it through bench/sound_stop.sh, which starts the private sound server
 // (and an X server) and passes PULSE_SERVER on:
 //   bench/sound_stop.sh                 both media, build/
 //   bench/sound_stop.sh build-x         another build folder
-//   TL_ROUNDS=N ...                     N plays of each medium (default 3)
+//   TL_ROUNDS=N ...                     N plays of each medium (default 5)
+//   TL_LOADED=1 ...                     with every core busy
 //   TL_SOUND_STOP_KEEP=DIR ...          keep the recordings (DIR/*.raw)
 //
-// Goal: demo.wav and demo.mkv both within median 10 ms, max 20 ms after the
-// cue end; the learner never hears the next sentence.
+// Goal: every cue end pauses once, the sound stopping within -3..+10 ms of
+// it (no early stop, none later than 20 ms on a loaded machine); playback
+// goes on where the sound stopped (no skip or repeat over 10 ms); the
+// program's own reading agrees with the sound within 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -158,8 +166,6 @@ long bestLag(const std::vector<int16_t>& rec, long from, long n, const std::vect
 struct Pause {
   double end = 0;      // the cue end, ms
   double reading = 0;  // the program's reading minus the end, ms
-  double cut = NAN;    // where the sound stopped minus the end, ms
-  double match = 0;    // how well the recording lined up with the source (1: exactly)
 };
 
 // Plays the medium with the main window; every pause's cue end and reading.
@@ -194,7 +200,7 @@ bool play(const std::string& media, const std::string& srt, const std::vector<do
     for (double e : ends)
       if (e <= ms + 100) end = e;
     if (end < 0) break;
-    pauses.push_back({end, ms - end, NAN});
+    pauses.push_back({end, ms - end});
     spin(std::max(0, kHoldMs - (int)held.elapsed()));
     if (end >= last) break;
     w.playpause();
@@ -206,47 +212,162 @@ bool play(const std::string& media, const std::string& srt, const std::vector<do
   return true;
 }
 
-// Finds each pause in the recording (a run of silence longer than any gap of
-// the lesson) and where it cut the medium, lined up with the source.
-void findCuts(const std::vector<int16_t>& rec, const std::vector<int16_t>& src, std::vector<Pause>& pauses) {
+// A stretch of the recording lined up with the whole source: the source's
+// sample that the recording's sample `from` plays (-1 when nothing matches
+// well).  Coarse first, on the means of eight samples (a low pass, so that a
+// peak is not missed between two coarse steps), then sample by sample.
+long lineUp(const std::vector<int16_t>& rec, long from, long n, const std::vector<int16_t>& src,
+            double* score, long srcLo = 0, long srcHi = -1) {
+  if (from < 0 || from + n > (long)rec.size() || n <= 0) return -1;
+  constexpr long kStep = 8;
+  auto means = [](const int16_t* x, long len) {
+    std::vector<float> m;
+    for (long i = 0; i + kStep <= len; i += kStep) {
+      float sum = 0;
+      for (long j = 0; j < kStep; ++j) sum += x[i + j];
+      m.push_back(sum / kStep);
+    }
+    return m;
+  };
+  const std::vector<float> r = means(rec.data() + from, n), s = means(src.data(), (long)src.size());
+  double er = 0;
+  for (float x : r) er += double(x) * x;
+  const long m = (long)r.size();
+  if (er <= 0 || (long)s.size() <= m) return -1;
+  // Running energy of the source window.
+  double es = 0;
+  for (long i = 0; i < m; ++i) es += double(s[i]) * s[i];
+  long best = 0;
+  double bestC = -2;
+  const long pLo = std::max(0L, srcLo / kStep), pHi = srcHi < 0 ? (long)s.size() : srcHi / kStep;
+  for (long p = 0; p + m <= (long)s.size() && p <= pHi; ++p) {
+    if (p > 0) es += double(s[p + m - 1]) * s[p + m - 1] - double(s[p - 1]) * s[p - 1];
+    if (es <= 0 || p < pLo) continue;
+    double c = 0;
+    for (long i = 0; i < m; ++i) c += double(s[p + i]) * r[i];
+    const double v = c / std::sqrt(er * std::max(es, 1.0));
+    if (v > bestC) {
+      bestC = v;
+      best = p;
+    }
+  }
+  // Fine: around the coarse answer.
+  const long centre = best * kStep - from;
+  const long k = bestLag(rec, from, n, src, centre - 2 * kStep, centre + 2 * kStep, score);
+  return from + k;
+}
+
+// One pause found in the recording.
+struct Cut {
+  double stop = NAN;     // where the sound stopped, in the source, ms
+  double resume = NAN;   // where it went on after the pause, in the source, ms
+  double match = 0;      // how well the sound before the stop lined up (1: exactly)
+};
+
+// Each pause of the recording (a run of silence longer than any gap of the
+// lesson): where the sound stopped and where it went on, each found by
+// lining the sound next to it up with the whole source.  A matching that
+// expected piece k to end at cue k would be thrown off by a double pause or
+// a skip.
+std::vector<Cut> findCuts(const std::vector<int16_t>& rec, const std::vector<int16_t>& src) {
+  std::vector<Cut> cuts;
   const long minRun = long(kRate) * (kHoldMs - 300) / 1000;
-  std::vector<long> cuts;
   long firstSound = -1;
   for (long i = 0; i < (long)rec.size(); ++i)
     if (std::abs(rec[i]) > 2) {
       firstSound = i;
       break;
     }
-  if (firstSound < 0) return;
+  if (firstSound < 0) return cuts;
+  std::vector<std::pair<long, long>> runs;  // [start, end) of each long silence
   long runStart = -1;
-  for (long i = firstSound; i < (long)rec.size(); ++i) {
-    if (rec[i] == 0) {
+  for (long i = firstSound; i <= (long)rec.size(); ++i) {
+    if (i < (long)rec.size() && rec[i] == 0) {
       if (runStart < 0) runStart = i;
-      if (i - runStart == minRun) cuts.push_back(runStart);
     } else {
+      if (runStart >= 0 && i - runStart >= minRun) runs.push_back({runStart, i});
       runStart = -1;
     }
   }
   // 400 ms of sound before the cut: enough voiced speech to line up by, as
   // the hiss of a fricative alone does not survive the server's resampling.
-  const long win = kRate * 2 / 5, search = kRate * 15 / 100;
-  for (size_t j = 0; j < pauses.size() && j < cuts.size(); ++j) {
-    const long c = cuts[j];
-    const long from = c - win - kRate / 50;
-    if (from < 0) continue;
-    // Expected: the recording's sample c is the source's sample at the end.
-    const long expect = long(std::lround(pauses[j].end / 1000.0 * kRate)) - c;
+  // The same after a resume, or up to the next pause when it comes sooner.
+  const long before = kRate * 2 / 5;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const auto [a, b] = runs[i];
+    const long after = std::min(before, (i + 1 < runs.size() ? runs[i + 1].first : (long)rec.size()) - b);
+    Cut c;
     double score = 0;
-    const long k = bestLag(rec, from, win, src, expect - search, expect + search, &score);
-    pauses[j].match = score;
-    if (score < 0.8) continue;  // not lined up: leave this pause out
-    pauses[j].cut = (double(c + k) / kRate) * 1000.0 - pauses[j].end;
+    // After a short resume (a double pause) only its sound, not the silence
+    // before it.
+    const long from = std::max(a - before, i > 0 ? runs[i - 1].second : 0L);
+    const long n = a - from;
+    const long at = n >= kRate / 20 ? lineUp(rec, from, n, src, &score) : -1;
+    c.match = score;
+    if (at >= 0 && score >= 0.8) c.stop = double(at + n) / kRate * 1000.0;
+    if (after >= kRate / 20) {
+      double s2 = 0;
+      // Near the stop: a skip or a repeat is short, and a few syllables of
+      // speech may well match elsewhere in the lesson too.
+      const long near = long(c.stop / 1000.0 * kRate);
+      const long r = std::isnan(c.stop) ? -1 : lineUp(rec, b, after, src, &s2, near - 2 * kRate, near + 2 * kRate);
+      if (r >= 0 && s2 >= 0.8) c.resume = double(r) / kRate * 1000.0;
+    }
+    cuts.push_back(c);
   }
+  return cuts;
 }
 
 using tl::bench::Figures;
 using tl::bench::figures;
 using tl::bench::loadAverage;
+
+// The figures of one round or of all: every stop (a second stop at the same
+// cue end is a double pause), early ones (before -3 ms), late ones (after
+// +10 ms), the jump at each resume and the program's reading against the sound.
+struct Tally {
+  std::vector<double> stops, jumps, readGaps;
+  std::vector<int> perEnd;
+  int doubles = 0, early = 0, late = 0, unmatched = 0;
+  // Counts a stop at cue end e; true when that end had one already.
+  bool count(size_t e, double stop) {
+    if (perEnd.size() <= e) perEnd.resize(e + 1, 0);
+    const bool again = perEnd[e]++ > 0;
+    if (again) ++doubles;
+    if (std::isnan(stop)) {
+      ++unmatched;
+      return again;
+    }
+    stops.push_back(stop);
+    if (stop < -3) ++early;
+    if (stop > 10) ++late;
+    return again;
+  }
+  void add(const Tally& t) {
+    stops.insert(stops.end(), t.stops.begin(), t.stops.end());
+    jumps.insert(jumps.end(), t.jumps.begin(), t.jumps.end());
+    readGaps.insert(readGaps.end(), t.readGaps.begin(), t.readGaps.end());
+    doubles += t.doubles;
+    early += t.early;
+    late += t.late;
+    unmatched += t.unmatched;
+  }
+  void report(const char* media, const char* what) const {
+    const Figures s = figures(stops), r = figures(readGaps);
+    int bigJumps = 0;
+    double worst = 0;
+    for (double j : jumps) {
+      if (std::abs(j) > 10) ++bigJumps;
+      if (std::abs(j) > std::abs(worst)) worst = j;
+    }
+    std::fprintf(stderr,
+                 "%s %s: %zu stops, %d double pauses, %d early (< -3 ms), %d late (> 10 ms), %d not lined up; "
+                 "stop min %+.1f / median %+.1f / max %+.1f ms; %zu resumes, %d jump over 10 ms (largest %+.1f ms); "
+                 "program's reading - sound min %+.1f / median %+.1f / max %+.1f ms\n",
+                 media, what, s.n, doubles, early, late, unmatched, s.min, s.median, s.max, jumps.size(), bigJumps,
+                 worst, r.min, r.median, r.max);
+  }
+};
 
 void BM_SoundStop(benchmark::State& state, const char* media) {
   if (!std::getenv("PULSE_SERVER")) {
@@ -270,9 +391,8 @@ void BM_SoundStop(benchmark::State& state, const char* media) {
   const char* sink = std::getenv("TL_SINK");
   const QString monitor = QString::fromLocal8Bit(sink ? sink : "tl_sink") + ".monitor";
   const char* roundsEnv = std::getenv("TL_ROUNDS");
-  const int rounds = roundsEnv && std::atoi(roundsEnv) > 0 ? std::atoi(roundsEnv) : 3;
-  std::vector<double> cut, reading;
-  size_t pausesSeen = 0;
+  const int rounds = roundsEnv && std::atoi(roundsEnv) > 0 ? std::atoi(roundsEnv) : 5;
+  Tally all;
   for (auto _ : state) {
    for (int round = 1; round <= rounds; ++round) {
     const QString raw = dir.path() + "/" + media + ".raw";
@@ -300,28 +420,39 @@ void BM_SoundStop(benchmark::State& state, const char* media) {
     if (const char* keep = std::getenv("TL_SOUND_STOP_KEEP"))
       std::filesystem::copy_file(raw.toStdString(), std::string(keep) + "/" + media + "-" + std::to_string(round) + ".raw",
                                  std::filesystem::copy_options::overwrite_existing);
-    findCuts(readRaw(raw.toStdString()), src, pauses);
-    std::fprintf(stderr, "%s round %d, load %.2f\n", media, round, loadAverage());
-    for (const Pause& p : pauses) {
-      std::fprintf(stderr, "%s cue end %8.1f ms: sound stops %+6.1f ms, program reads %+6.1f ms (match %.2f)\n",
-                   media, p.end, p.cut, p.reading, p.match);
-      cut.push_back(p.cut);
-      reading.push_back(p.reading);
+    const std::vector<Cut> cuts = findCuts(readRaw(raw.toStdString()), src);
+    std::fprintf(stderr, "%s round %d, load %.2f: %zu pauses heard, %zu read by the program\n", media, round,
+                 loadAverage(), cuts.size(), pauses.size());
+    Tally t;
+    for (size_t j = 0; j < cuts.size(); ++j) {
+      const Cut& c = cuts[j];
+      const double reading = j < pauses.size() ? pauses[j].end + pauses[j].reading : NAN;
+      const double at = !std::isnan(c.stop) ? c.stop : reading;
+      size_t e = 0;
+      for (size_t i = 1; i < ends.size(); ++i)
+        if (std::abs(ends[i] - at) < std::abs(ends[e] - at)) e = i;
+      const bool again = t.count(e, c.stop - ends[e]);
+      const double jump = c.resume - c.stop;
+      std::fprintf(stderr,
+                   "%s cue end %8.1f ms: sound stops %+7.1f ms%s, program reads %+7.1f ms (%+6.1f from the "
+                   "sound), resume jump %+7.1f ms (match %.2f)\n",
+                   media, ends[e], c.stop - ends[e], again ? " DOUBLE" : "", reading - ends[e],
+                   reading - c.stop, jump, c.match);
+      if (!std::isnan(jump)) t.jumps.push_back(jump);
+      if (!std::isnan(reading) && !std::isnan(c.stop)) t.readGaps.push_back(reading - c.stop);
     }
-    pausesSeen += pauses.size();
+    t.report(media, ("round " + std::to_string(round)).c_str());
+    all.add(t);
    }
-    const Figures c = figures(cut), r = figures(reading);
-    std::fprintf(stderr,
-                 "%s: %zu pauses, sound stops after the cue end min %.1f / median %.1f / max %.1f ms "
-                 "(%zu found); the program reads min %.1f / median %.1f / max %.1f ms\n",
-                 media, pausesSeen, c.min, c.median, c.max, c.n, r.min, r.median, r.max);
-    state.counters["pauses"] = double(pausesSeen);
-    state.counters["cuts_found"] = double(c.n);
+    all.report(media, "all rounds");
+    const Figures c = figures(all.stops);
+    state.counters["pauses"] = double(all.stops.size());
+    state.counters["double"] = double(all.doubles);
+    state.counters["early"] = double(all.early);
+    state.counters["late"] = double(all.late);
     state.counters["stop_min_ms"] = c.min;
     state.counters["stop_median_ms"] = c.median;
     state.counters["stop_max_ms"] = c.max;
-    state.counters["read_median_ms"] = r.median;
-    state.counters["read_max_ms"] = r.max;
   }
 }
 BENCHMARK_CAPTURE(BM_SoundStop, wav, "demo.wav")->Iterations(1)->Unit(benchmark::kSecond);

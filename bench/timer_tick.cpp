@@ -19,7 +19,7 @@ struct QuietView : tl::TimerView {
   void mediumPositionReported(tl::ttime, double) override {}
   void tickPassed() override {}
   void lessonPositionReported(tl::ttime, bool) override {}
-  void playpause() override {}
+  void pauseAtCueEnd() override {}
   void gapReached() override {}
   void newCueDisplayed() override {}
   void tickFailed(const std::string&) override {}

@@ -16,25 +16,33 @@ ttime secondsToTime(double seconds) {
   return (ttime)std::nearbyint(seconds * 10000.0);
 }
 
-void binarysearch(Lesson& L, ttime nowpos) {
+int32_t slotAt(const Lesson& L, ttime nowpos, int32_t unchanged) {
   const int64_t n = (int64_t)L.subtime.size();
-  if (n == 0) return;
-  if (nowpos > L.subtime[n - 1]) {
-    L.possub = (int32_t)(n - 1);
-    return;
-  }
-  if (nowpos <= L.subtime[0]) return;
-  // Invariant: subtime[lo] < nowpos <= subtime[hi].
-  int64_t lo = 0, hi = n - 1;
-  while (hi - lo > 1) {
-    int64_t mid = lo + (hi - lo) / 2;
-    if (L.subtime[mid] < nowpos)
-      lo = mid;
+  if (n == 0) return unchanged;
+  if (nowpos > L.subtime[n - 1]) return (int32_t)(n - 1);
+  if (nowpos <= L.subtime[0]) return unchanged;
+  // Bisection over 0..n: slot mid - 1 is the answer when subtime[mid - 1] <
+  // nowpos <= subtime[mid].  With overlapping cues the times are not sorted,
+  // so where the halving goes decides the slot found (or that none is): the
+  // halving is kept exactly.  Entries outside the table read as -inf / +inf.
+  auto at = [&](int64_t i) {
+    if (i < 0) return INT64_MIN;
+    if (i >= n) return INT64_MAX;
+    return (int64_t)L.subtime[i];
+  };
+  int64_t low = 0, high = n;
+  while (high >= low) {
+    const int64_t mid = (low + high) / 2;
+    if (at(mid - 1) < nowpos && nowpos <= at(mid)) return (int32_t)(mid - 1);
+    if (nowpos >= at(mid))
+      low = mid + 1;
     else
-      hi = mid;
+      high = mid - 1;
   }
-  L.possub = (int32_t)lo;
+  return unchanged;
 }
+
+void binarysearch(Lesson& L, ttime nowpos) { L.possub = slotAt(L, nowpos, L.possub); }
 
 std::string achievementText(int32_t flgrest, int32_t flgtotal) {
   int64_t pct = 100;
@@ -62,21 +70,37 @@ void MainTimer::tick(const TimerInputs& in) {
 }
 
 namespace {
-constexpr ttime kEndEarly = 10;     // 1 ms: a shot firing this early counts as at the end
-constexpr ttime kHeldSlack = 1000;  // 100 ms: further back than this is a jump, not a hair
+constexpr ttime kEndEarly = 10;   // 1 ms: a shot firing this early counts as at the end
+constexpr ttime kFarPast = 1000;  // 100 ms: a shot firing this late was overtaken by a jump
 }  // namespace
+
+bool MainTimer::pausesLeaving(int32_t from, int32_t to) const {
+  if (!O.pausemode || L.justseeked || to == from || to < L.startsub) return false;
+  if (from < 0 || to < 0 || from >= L.subcount || to >= L.subcount) return false;
+  if (L.subclear[from] == 1 && O.notclearpause) return false;
+  return L.subtext[to].empty() || to - from == 2;
+}
+
+void MainTimer::holdAtEnd(int32_t left) {
+  if (left + 1 < (int32_t)L.subtime.size()) heldPast_ = L.subtime[left + 1] + 1;
+}
 
 void MainTimer::tickBody(const TimerInputs& in) {
   double sec = 0;
   if (!V.playerPosition(sec)) return;  // no position this tick
   L.nowpos = secondsToTime(sec);
+  const bool playing = V.playerState() == 3;
+  // After a pause at a cue's end the position counts as past that end until
+  // the player's own position passes it while playing, however early the
+  // sound stopped: the cue pauses once.  (Just paused, the player's reading
+  // may still pass the end and then settle back before it.)  A jump
+  // (posplay) ends the hold.
   if (heldPast_ >= 0) {
-    if (L.justseeked || L.nowpos >= heldPast_ || L.nowpos < heldPast_ - kHeldSlack)
+    if (L.justseeked || (playing && L.nowpos >= heldPast_))
       heldPast_ = -1;
     else
-      L.nowpos = heldPast_;
+      L.nowpos = std::max(L.nowpos, heldPast_);
   }
-  const bool playing = V.playerState() == 3;
 
   if (playing && !in.seekdrag) {
     V.setStatusText(4, sec2str_4(L.nowpos));
@@ -108,16 +132,13 @@ void MainTimer::tickBody(const TimerInputs& in) {
   if (L.prevpossub < 0 || L.prevpossub > L.subcount - 1) L.prevpossub = L.possub;
   L.incue = (L.possub & 1) == 1;
   const bool emptyText = L.subtext[L.possub].empty();
-  const int32_t d = L.possub - L.prevpossub;
 
-  if (O.pausemode && !L.justseeked && L.possub != L.prevpossub && (emptyText || d == 2) &&
-      (L.subclear[L.prevpossub] != 1 || !O.notclearpause) && L.possub >= L.startsub) {
-    // Only a playing player is paused here: a tick forced while paused must
-    // not start playback, and goes on so that the displayed cue follows.
-    if (playing) {
-      V.playpause();
-      return;
-    }
+  // Only a playing player is paused here: a tick forced while paused goes
+  // on so that the displayed cue follows.
+  if (playing && pausesLeaving(L.prevpossub, L.possub)) {
+    holdAtEnd(L.prevpossub);
+    V.pauseAtCueEnd();
+    return;
   }
   if (L.possub < L.startsub) return;
 
@@ -157,20 +178,16 @@ EndShot MainTimer::endShot(const TimerInputs& in, bool playing, double positionS
       (int64_t)L.subclear.size() < L.subcount)
     return none;
   if ((uint32_t)(V.tickCount() - L.replaytick) < 1000u) return none;
-  // The tick pauses when the position leaves the displayed cue c into the
-  // gap after it (or straight into the next cue).
+  // The tick pauses when the position leaves the displayed cue c for the
+  // slot just past its end, by the same rule.
   const int32_t c = L.cursub;
-  if (c < 1 || !Lesson::isCue(c) || c + 1 >= L.subcount || L.possub != c) return none;
-  if (c + 1 < L.startsub) return none;
-  if (L.subclear[c] == 1 && O.notclearpause) return none;
-  const bool gapNext = L.subtext[c + 1].empty() ||
-                       (c + 2 < L.subcount && L.subtime[c + 2] <= L.subtime[c + 1]);
-  if (!gapNext) return none;
+  if (c < 0 || c + 1 >= L.subcount || L.possub != c) return none;
+  if (!pausesLeaving(c, slotAt(L, L.subtime[c + 1] + 1, c))) return none;
   const ttime end = L.subtime[c + 1];
   const ttime pos = secondsToTime(positionSeconds);
   const ttime rest = end - pos;
   if (rest <= kEndEarly) {
-    if (rest < -kHeldSlack) return none;  // far past: not this cue's end any more
+    if (rest < -kFarPast) return none;  // far past: not this cue's end any more
     return {EndShot::Pause, 0, end};
   }
   const double ms = (double)rest / 10.0 / rate;
@@ -182,5 +199,7 @@ void MainTimer::pauseAtEnd(const TimerInputs& in, ttime end) {
   heldPast_ = end + 1;
   tick(in);
 }
+
+void MainTimer::restart() { heldPast_ = -1; }
 
 }  // namespace tl

@@ -34,7 +34,8 @@ class TimerView {
   // within the lesson; `follow` is false while the learner drags the
   // position by hand.
   virtual void lessonPositionReported(ttime nowpos, bool follow) = 0;
-  virtual void playpause() = 0;
+  // The position left a cue that pauses: the player pauses (never plays).
+  virtual void pauseAtCueEnd() = 0;
   // Playback entered the gap after the displayed cue for the first time
   // (the end of the sentence was reached).
   virtual void gapReached() = 0;
@@ -79,8 +80,14 @@ class MainTimer {
                   int intervalMs) const;
   // The tick at the end of the cue: the position counts as just past `end`
   // until the player's own position passes it (so that the pause happens
-  // once, also when the player stopped a hair before the end).
+  // once, also when the player stopped before the end).
   void pauseAtEnd(const TimerInputs& in, ttime end);
+  // A new medium: no pause is held any more.
+  void restart();
+
+  // The rule of the auto-pause, for the tick and the precise shot alike:
+  // playback leaving slot `from` for slot `to` pauses.
+  bool pausesLeaving(int32_t from, int32_t to) const;
 
   bool tmrstop = false;     // latch: once set every tick returns at once
   bool seMarkVisible = false;  // end-of-sentence mark shown (the gap was reached)
@@ -89,6 +96,9 @@ class MainTimer {
 
  private:
   void tickBody(const TimerInputs& in);
+  // A pause on leaving slot `left`: the position counts as past its end
+  // until the player's own position passes it.
+  void holdAtEnd(int32_t left);
   ttime heldPast_ = -1;  // pauseAtEnd: the position counts as at least this
   Lesson& L;
   const Options& O;
@@ -98,9 +108,12 @@ class MainTimer {
 // Position in seconds as a time value: x 10000, rounded to nearest, ties to even.
 ttime secondsToTime(double seconds);
 
-// Sets L.possub to the slot under `nowpos` (subtime[i] < nowpos <= subtime[i+1];
-// after the last entry: the last slot; at or before subtime[0]: unchanged).
+// The slot under `nowpos` by bisection (subtime[i] < nowpos <= subtime[i+1];
+// after the last entry: the last slot; at or before subtime[0], or where
+// overlapping cues lead the halving past every match: `unchanged`).
 // Reads no entry outside subtime.
+int32_t slotAt(const Lesson& L, ttime nowpos, int32_t unchanged);
+// L.possub := the slot under `nowpos` (unchanged where none is found).
 void binarysearch(Lesson& L, ttime nowpos);
 
 // The achievement text of status panel 6.  A file without any hideable letter

@@ -75,6 +75,13 @@ MpvPlayer::MpvPlayer(bool nullAudio, QObject* parent) : QObject(parent) {
       {"audio-display", "no"},
       // The renderer runs on the Qt thread: it must not wait for display time.
       {"video-timing-offset", "0"},
+      // Through a PulseAudio server mpv's position follows the server's
+      // smoothed latency estimate, which runs 5-15 ms ahead of the sound now
+      // and then, so a pause at a cue's end cut the sentence.  Computed from
+      // the server's raw timing instead, the position after a pause agrees
+      // with where the sound stopped within a few milliseconds
+      // (bench/sound_stop.sh).  Other outputs ignore the option.
+      {"pulse-latency-hacks", "yes"},
   };
   for (auto [name, value] : options) mpv_set_option_string(mpv_, name, value);
   if (nullAudio) mpv_set_option_string(mpv_, "ao", "null");
@@ -169,7 +176,12 @@ bool MpvPlayer::rawPosition(double& t) const {
   const auto reuse = known_.paused && *known_.paused ? kPausedPositionReuse : kPositionReuse;
   if (!known_.position || now - known_.positionAt > reuse) {
     double v = 0;
-    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return false;
+    // A picture's own position is its frame's, which runs ahead of the sound
+    // while mpv brings the two together (the first seconds after the sound
+    // starts): the sound's position, where there is sound, is what a pause
+    // at a cue's end must follow.
+    const bool sound = width_ > 0 && mpv_get_property(mpv_, "audio-pts", MPV_FORMAT_DOUBLE, &v) >= 0;
+    if (!sound && mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return false;
     known_.position = v;
     known_.positionAt = now;
   }
@@ -216,6 +228,7 @@ void MpvPlayer::load(const std::string& url, bool append) {
 
 void MpvPlayer::setURL(const std::string& url) {
   url_ = url;
+  pausedAt_.reset();
   failing_ = false;
   ++openGeneration_;
   cdMode_ = false;
@@ -270,6 +283,7 @@ std::vector<std::string> MpvPlayer::cdTracks(const std::string& drive) {
 void MpvPlayer::close() {
   command({"stop"}, false);
   url_.clear();
+  pausedAt_.reset();
   failing_ = false;
   ++openGeneration_;
   opening_ = loaded_ = played_ = stopped_ = eof_ = false;
@@ -370,6 +384,7 @@ void MpvPlayer::play() {
   if (loaded_ && eof_) setCurrentPosition(0);  // play at the end starts over
   setFlag("pause", false);
   clock_.restart();
+  pausedAt_.reset();
   played_ = true;
   stopped_ = false;
   notifyChanges();
@@ -377,7 +392,14 @@ void MpvPlayer::play() {
 
 void MpvPlayer::pause() {
   if (!loaded_ && !opening_) return;
+  // Paused, a picture's own position is the frame on screen, up to a frame
+  // before where the sound stopped: the carried position at the pause is
+  // what was heard, and stays the position until playback moves again.
+  std::optional<double> heard;
+  double p = 0;
+  if (loaded_ && frameClock_ && !paused() && clock_.carrying() && currentPosition(p)) heard = p;
   setFlag("pause", true);
+  pausedAt_ = heard;
   clock_.restart();
   notifyChanges();
 }
@@ -394,6 +416,10 @@ bool MpvPlayer::currentPosition(double& seconds) const {
   if (!loaded_) return false;
   if (seekTarget_ && std::chrono::steady_clock::now() - seekSent_ < kSeekReportLimit) {
     seconds = *seekTarget_;
+    return true;
+  }
+  if (pausedAt_ && paused()) {
+    seconds = *pausedAt_;
     return true;
   }
   double t = 0;
@@ -424,6 +450,7 @@ void MpvPlayer::setCurrentPosition(double seconds) {
   const std::string t = secondsText(seconds);
   command({"seek", t.c_str(), "absolute+exact"});
   clock_.restart();
+  pausedAt_.reset();
   forgetKnown();
   seekTarget_ = seconds;
   seekSent_ = std::chrono::steady_clock::now();

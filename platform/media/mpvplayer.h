@@ -127,6 +127,7 @@ class MpvPlayer : public QObject, public MediaPlayer {
   std::optional<double> pendingSeek_;  // asked before the medium was open
   int pendingChapter_ = -1;
   std::optional<double> seekTarget_;   // seek in flight: the position to report
+  std::optional<double> pausedAt_;     // a picture paused by pause(): where the sound stopped
   std::chrono::steady_clock::time_point seekSent_;
   // Values read from mpv, kept until they may have changed.
   struct Known {

@@ -283,7 +283,6 @@ class Tf_main : public QMainWindow {
   void t_vlmChange(int v);
   void t_spdChange(int v);
   void FormResize();
-  void fstplay();
   std::vector<std::pair<std::string, std::string>> driveList();  // device, name
   void n_topmenuClick();
   void n_titlemenuClick();
@@ -340,6 +339,7 @@ class Tf_main : public QMainWindow {
   void hideOverlayForDvdMenu();
   tl::ovl::VideoGeom videoGeom() const;
   void spltcol();
+  void spltcol(bool playing);  // as while playing or paused
 
   // settings pushed into the window (main_settings.cpp)
   void saveSettingsAtClose();

@@ -57,20 +57,18 @@ void Tf_main::movfileopen(const std::string& url) {
   }
   // Nothing of the medium before carries over to this one.
   clearMediumState();
-  try {
-    player_->setURL(url);
-  } catch (const tl::MediaError& e) {
-    message(QString::fromStdString(tl::media::openFailureText(e.what())));
-    return;
-  }
   if (lowerExt(url) == "wmv") {
     spdvisset(true);
     n_speedvis->setChecked(true);
   }
-  playback_->setMedium(true, url.find("wmpdvd://") != std::string::npos);
+  try {
+    playback_->openMedium(url);
+  } catch (const tl::MediaError& e) {
+    message(QString::fromStdString(tl::media::openFailureText(e.what())));
+    return;
+  }
   if (url.find("://") == std::string::npos)
     lastMovieDir_ = QFileInfo(QString::fromStdString(url)).absolutePath().toStdString();
-  fstplay();
   refileadd(url);
   WriteFile();
   ReadFile();
@@ -87,7 +85,7 @@ void Tf_main::driveplay(const std::string& drive) {
   try {
     player_->setURL("wmpdvd://" + drive);
     playback_->setMedium(playback_->movopened(), true);
-    fstplay();
+    playback_->firstPlay();
     refileadd(player_->URL());
     WriteFile();
     ReadFile();

@@ -24,14 +24,27 @@ void Tf_main::wirePlayback() {
   connect(pb, &PlaybackController::logLine, this, [this](const std::string& t) { logout(t); });
   connect(pb, &PlaybackController::toggled, this, [this](bool playing) {
     pauseGlyph(playing);
-    spltcol();
+    spltcol(playing);
     Panel1->setFocus();
   });
   connect(pb, &PlaybackController::jumped, this, [this] {
     pauseGlyph(true);
-    spltcol();
+    spltcol(true);
     Panel1->setFocus();
     i_se->hide();
+  });
+  // The first play of a medium: playing is asked while the medium may still
+  // open, so the window shows it as playing at once.
+  pb->askResume = [this] {
+    return question(QStringLiteral("前回再生位置が保存されています。レジュームしますか？"),
+                    QStringLiteral("レジューム"), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  connect(pb, &PlaybackController::firstPlayed, this, [this] {
+    Sceneposset();
+    pauseGlyph(true);
+    spltcol(true);
+    tb_movie->setValue(0);
+    repaintOverlay();
   });
   connect(pb, &PlaybackController::jumpAhead, this, [this](tl::ttime t) { jumpComing(t); });
   // The movie seek bar follows the position through the whole medium.
@@ -49,13 +62,7 @@ void Tf_main::wirePlayback() {
     if (ts) ts->setPosition(L.cursub, L.nowpos);
   });
   connect(pb, &PlaybackController::gapEntered, this, [this] { gapReached(); });
-  connect(pb, &PlaybackController::cueReached, this, [this] { newCueDisplayed(); });
-  connect(pb, &PlaybackController::cueJumpedTo, this, [this] {
-    Sceneposset();
-    csrset(0);
-    model_->announce(tl::Change::Cursor);
-    sm_ref();
-  });
+  connect(pb, &PlaybackController::cueDisplayed, this, [this] { newCueDisplayed(); });
   connect(pb, &PlaybackController::failed, this, [this](const QString& t) { message(t); });
   connect(pb, &PlaybackController::openFailed, this, [this](const QString& t) { notice(t); });
   connect(pb, &PlaybackController::recordingDue, this, [this] {
@@ -98,9 +105,11 @@ void Tf_main::pauseGlyph(bool playing) {
 
 void Tf_main::playpause() { playback_->playpause(); }
 
-void Tf_main::spltcol() {
+void Tf_main::spltcol() { spltcol(player_ && player_->playState() == tl::ps_playing); }
+
+void Tf_main::spltcol(bool playing) {
   QColor c;
-  if (player_ && player_->playState() == tl::ps_playing)
+  if (playing)
     c = QColor(0x17, 0x17, 0x17);
   else if (opt.giveup && L.repcount > 2)
     c = QColor(0, 255, 0);
@@ -112,18 +121,3 @@ void Tf_main::spltcol() {
   Splitter2->setPalette(p);
 }
 
-void Tf_main::fstplay() {
-  playback_->firstPlay();
-  Sceneposset();
-  pauseGlyph(true);
-  spltcol();
-  tb_movie->setValue(0);
-  if (L.resumesub != 0 && L.validSlot(L.resumesub)) {
-    if (question(QStringLiteral("前回再生位置が保存されています。レジュームしますか？"),
-                 QStringLiteral("レジューム"), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-      player_->setCurrentPosition((double)L.subtime[L.resumesub] / 10000.0);
-  }
-  repaintOverlay();
-  playback_->armRecording();
-  playback_->startPolling();
-}

@@ -114,7 +114,7 @@ void Tf_main::n_recwavClick() {
 void Tf_main::CD1Click() {
   if (!::CD1Click(*player_, deps_.drives, [this](const QString& t) { message(t); })) return;
   playback_->setMedium(true, false);
-  fstplay();
+  playback_->firstPlay();
 }
 
 // ---- the hidden test menu ---------------------------------------------------

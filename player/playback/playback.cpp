@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/settings.h"
 #include "core/timetext.h"
@@ -13,6 +15,7 @@
 namespace {
 constexpr int kPlayWaitMs = 300;  // bound of the wait for the playing state
 constexpr int kPlayWaitPollMs = 5;
+constexpr int kShotLeadMs = 12;  // the precise pause waits this long at most
 qint64 monotonicNow() {
   static QElapsedTimer t = [] {
     QElapsedTimer e;
@@ -145,6 +148,13 @@ void PlaybackController::followCueEnd() {
   if (s.kind == tl::EndShot::Pause) {
     if (endShot_) endShot_->stop();
     maintimer_.pauseAtEnd(in, s.end);
+  } else if (s.kind == tl::EndShot::Arm && s.delayMs <= kShotLeadMs) {
+    // The end is a few milliseconds away: it is waited for here, so that no
+    // frame or repaint that comes due meanwhile delays the pause.
+    const double rest = ((double)s.end / 10000.0 - pos) / player_.rate();
+    if (rest > 0) std::this_thread::sleep_for(std::chrono::microseconds((int64_t)(rest * 1e6)));
+    if (endShot_) endShot_->stop();
+    maintimer_.pauseAtEnd(in, s.end);
   } else if (s.kind == tl::EndShot::Arm) {
     if (!endShot_) {
       endShot_ = new QTimer(this);
@@ -152,7 +162,9 @@ void PlaybackController::followCueEnd() {
       endShot_->setTimerType(Qt::PreciseTimer);
       connect(endShot_, &QTimer::timeout, this, [this] { followCueEnd(); });
     }
-    endShot_->start(s.delayMs);
+    // Woken a little before the end, to wait for it without a queued event
+    // in between.
+    endShot_->start(s.delayMs - kShotLeadMs);
   } else if (endShot_) {
     endShot_->stop();
   }
@@ -175,13 +187,19 @@ void PlaybackController::seekAndPlay(tl::ttime t) {
   emit jumped();
 }
 
+// The pause of the toggle and of the timer at a cue's end.
+void PlaybackController::pauseAtCueEnd() {
+  if (playWait_) playWait_->stop();
+  L.playpaused = true;
+  player_.pause();
+  if (L.validSlot(L.cursub)) L.adjfrom = L.cursub;
+  emit toggled(false);
+}
+
 void PlaybackController::playpause() {
   if (playWait_) playWait_->stop();  // a new toggle ends an earlier wait
   if (player_.playState() == tl::ps_playing) {
-    L.playpaused = true;
-    player_.pause();
-    if (L.validSlot(L.cursub)) L.adjfrom = L.cursub;
-    emit toggled(false);
+    pauseAtCueEnd();
     return;
   }
   player_.play();
@@ -209,9 +227,21 @@ void PlaybackController::playpause() {
 }
 
 void PlaybackController::firstPlay() {
-  Timer1->stop();
-  player_.play();
+  stopPolling();
+  if (playWait_) playWait_->stop();
   L.playpaused = false;  // a pause of the medium before does not hold the view
+  // The medium opens paused: it waits for the answer, so that no sentence
+  // passes unpaused meanwhile.
+  const bool resume = L.resumesub != 0 && L.validSlot(L.resumesub) && askResume && askResume();
+  if (!mediumOpen()) return;  // the open failed while the question was open
+  if (resume) {
+    posplay(L.resumesub, L.subtime[L.resumesub]);
+  } else {
+    player_.play();
+  }
+  emit firstPlayed();
+  armRecording();
+  startPolling();
 }
 
 // ---- the medium -------------------------------------------------------------------
@@ -230,9 +260,25 @@ void PlaybackController::clearMedium() {
   L.replaytick = 0;
   L.curscene = -1;
   maintimer_.seMarkVisible = false;
+  maintimer_.restart();
+}
+
+void PlaybackController::openMedium(const std::string& url) {
+  player_.setURL(url);
+  setMedium(true, url.find("wmpdvd://") != std::string::npos);
+  firstPlay();
 }
 
 bool PlaybackController::openStateChanged(int state) {
+  // While a medium opens (an address may take a minute to answer or fail)
+  // the status bar says so; the learner may open another one meanwhile.
+  if (state == tl::os_openingunknown) {
+    openingShown_ = true;
+    emit statusText(0, player_.status());
+  } else if (openingShown_) {
+    openingShown_ = false;
+    emit statusText(0, std::string());
+  }
   if (state == tl::os_closed && mediumOpen()) {
     // A medium that could not be opened (a drive's disc counts too).
     const std::string why = player_.lastError();

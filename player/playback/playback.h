@@ -60,13 +60,18 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
   // ---- playing ----------------------------------------------------------------
   // Plays from time t; slot names the cue the jump aims at (0: none).
   bool posplay(int32_t slot, tl::ttime t);
-  void playpause() override;
+  void playpause();
   // Replay of the displayed cue (Up, Backspace) and the next cue (Down).
   void beforesub();
   void nextsub();
-  // The first play of a newly opened medium; the recorder starts once the
-  // player gives a real position (recordingDue).
+  // The first play of a newly opened medium.  When a resume position is
+  // saved, askResume is asked first and nothing plays while it is open: yes
+  // plays from the resume cue, no from the start, with every pause.  The
+  // recorder starts once the player gives a real position (recordingDue).
   void firstPlay();
+  // The learner's answer to the resume question (true: resume); unset, the
+  // lesson plays from the start.
+  std::function<bool()> askResume;
   void armRecording() { recordPending_ = true; }
 
   // ---- the medium -------------------------------------------------------------
@@ -79,6 +84,9 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
   }
   // Before another medium opens: the position state of the one before goes.
   void clearMedium();
+  // Opens a medium (a file or an address) and plays it for the first time.
+  // Throws tl::MediaError when the player refuses it.
+  void openMedium(const std::string& url);
   // The player's open state changed; true when the medium is open now (the
   // window then fits itself to the picture).  A medium that could not be
   // opened is closed here and announced by openFailed.
@@ -119,8 +127,9 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
   void tickDone();   // after each tick's work
   void gapEntered();
   // A new cue became the displayed one: by the timer, by a jump.
-  void cueReached();
-  void cueJumpedTo();
+  void cueDisplayed();
+  // The first play of a medium starts (playing asked of the player).
+  void firstPlayed();
   void failed(const QString& text);      // a tick failed; the timer is latched off
   void openFailed(const QString& text);  // the medium could not be opened
   void recordingDue();
@@ -128,6 +137,7 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
  private:
   // TimerView / NavView
   bool playerPosition(double& seconds) override;
+  void pauseAtCueEnd() override;
   int playerState() override;
   double playerDuration() override;
   uint32_t tickCount() override;
@@ -138,8 +148,8 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
   void tickPassed() override { emit ticked(); }
   void lessonPositionReported(tl::ttime nowpos, bool follow) override { emit lessonPosition(nowpos, follow); }
   void gapReached() override { emit gapEntered(); }
-  void newCueDisplayed() override { emit cueReached(); }
-  void displayedCueChanged() override { emit cueJumpedTo(); }
+  void newCueDisplayed() override { emit cueDisplayed(); }
+  void displayedCueChanged() override { emit cueDisplayed(); }
   void jumpComing(tl::ttime t) override { emit jumpAhead(t); }
   void tickFailed(const std::string& utf8Message) override { emit failed(QString::fromStdString(utf8Message)); }
   bool isForeground() override { return !foreground || foreground(); }
@@ -164,6 +174,7 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
   bool dvdmode_ = false;
   bool seekdrag_ = false;
   bool recordPending_ = false;
+  bool openingShown_ = false;  // status panel 0 says that a medium opens
   bool restTick_ = false;     // inside tickIfResting
   bool timerWanted_ = false;  // the poll was started (load, first play) and not deliberately stopped
   tl::ttime movieSeekTarget_ = 0;

@@ -55,12 +55,12 @@ struct FakeView : tl::TimerView, tl::NavView {
   void mediumPositionReported(tl::ttime, double) override {}
   void tickPassed() override {}
   void lessonPositionReported(tl::ttime, bool) override {}
-  void playpause() override {
+  void pauseAtCueEnd() override {
     if (playing) {
       ++pauses;
       pausedAt.push_back(pos);
     }
-    playing = !playing;
+    playing = false;
   }
   void gapReached() override { ++gaps; }
   void newCueDisplayed() override { ++newCues; }
@@ -134,6 +134,20 @@ TEST(MainTimer, PositionAtAStartBelongsToTheSlotBefore) {
   tl::Lesson empty;
   tl::binarysearch(empty, 5);  // reads nothing
   EXPECT_EQ(empty.possub, 0);
+
+  // Cue 3 starts at 250, inside cue 1 (100-300): the times are not sorted and
+  // the halving itself decides.  At 250 it passes every match and leaves the
+  // slot unchanged (a lower-bound search would answer 1); at 260 it finds
+  // cue 3, at 200 cue 1.
+  tl::Lesson O3;
+  O3.subtime = {0, 100, 300, 250, 400, 500, 600};
+  O3.possub = 5;
+  tl::binarysearch(O3, 250);
+  EXPECT_EQ(O3.possub, 5);
+  tl::binarysearch(O3, 260);
+  EXPECT_EQ(O3.possub, 3);
+  tl::binarysearch(O3, 200);
+  EXPECT_EQ(O3.possub, 1);
 }
 
 TEST(MainTimer, NoPositionYetIsNotAFailure) {
@@ -424,6 +438,37 @@ TEST(EndShot, APauseAHairBeforeTheEndHappensOnce) {
   }
   EXPECT_EQ(v.pauses, 1);
   EXPECT_EQ(L.possub, 2);
+
+  // The poll saw the position past the end, but the player stopped 150 ms
+  // before it (its clock had run ahead): Space plays the rest of the cue and
+  // on into the gap without a second pause at the same end.
+  tl::Lesson E = threeCues();
+  FakeView ev;
+  tl::MainTimer et(E, O, ev);
+  for (double p : {1.5, 2.01}) {
+    ev.pos = p;
+    et.tick(in);
+  }
+  ASSERT_EQ(ev.pauses, 1);
+  // Just paused, the player's reading passes the end and settles back.
+  for (double p : {2.0015, 1.85}) {
+    ev.pos = p;
+    et.tick(in);
+  }
+  ev.playing = true;
+  for (double p : {1.85, 1.9, 1.95, 2.0, 2.05, 2.5}) {
+    ev.pos = p;
+    et.tick(in);
+    EXPECT_EQ(et.endShot(in, true, p, 1.0, 50).kind, tl::EndShot::None) << p;
+  }
+  EXPECT_EQ(ev.pauses, 1);
+  // A jump back (a replay) ends the hold: the end pauses again.
+  E.justseeked = true;
+  for (double p : {1.2, 1.5, 2.01}) {
+    ev.pos = p;
+    et.tick(in);
+  }
+  EXPECT_EQ(ev.pauses, 2);
   // Nothing to arm when pausing is off, while a key is held or when the cue
   // was cleared.
   tl::Lesson M = threeCues();

@@ -69,15 +69,11 @@ const std::string& clipPath() {
   return path;
 }
 
-void PlayerTimerView::playpause() {
-  if (player.playState() == ps_playing) {
-    player.pause();
-    double p = 0;
-    player.currentPosition(p);
-    pausedAt.push_back(p);
-  } else {
-    player.play();
-  }
+void PlayerTimerView::pauseAtCueEnd() {
+  player.pause();
+  double p = 0;
+  player.currentPosition(p);
+  pausedAt.push_back(p);
 }
 
 }  // namespace tl::test

@@ -30,7 +30,7 @@ int encodeTestClip(const std::string& path,
 const std::string& clipPath();
 
 // The main timer's view of a real player: the position and the state come
-// from it, playpause toggles it and keeps where each pause was asked, the
+// from it, the auto-pause pauses it and keeps where each pause was asked, the
 // rest is silent.  A failed tick goes to onFailure.
 struct PlayerTimerView : TimerView {
   explicit PlayerTimerView(MediaPlayer& p) : player(p) { clock.start(); }
@@ -47,7 +47,7 @@ struct PlayerTimerView : TimerView {
   void mediumPositionReported(ttime, double) override {}
   void tickPassed() override {}
   void lessonPositionReported(ttime, bool) override {}
-  void playpause() override;
+  void pauseAtCueEnd() override;
   void gapReached() override {}
   void newCueDisplayed() override {}
   void tickFailed(const std::string& m) override {

@@ -5,6 +5,11 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QCoreApplication>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -213,6 +218,41 @@ TEST(MpvPlayer, MissingFileFailsWithReason) {
   p.setURL(clipPath());
   ASSERT_TRUE(waitFor([&] { return p.openState() == os_mediaopen; }));
   EXPECT_EQ(p.lastError(), "");
+}
+
+// A server that accepts and never answers: the open stays under way (mpv
+// gives up only after a minute), and meanwhile another medium opens at once
+// and a player closed in the middle goes away at once.
+TEST(MpvPlayer, AnOpenThatNeverAnswersCanBeLeft) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(fd, 8), 0);  // connections are taken by the kernel, never answered
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/talk.mkv";
+  {
+    MpvPlayer p(true);
+    p.setURL(url);
+    spin(300);
+    EXPECT_EQ(p.playState(), ps_transitioning);
+    EXPECT_EQ(p.status(), "メディアを開いています...");
+    p.setURL(clipPath());
+    EXPECT_TRUE(waitFor([&] { return p.openState() == os_mediaopen; }, 10000));
+    p.setURL(url);
+    spin(300);
+    QElapsedTimer t;
+    t.start();
+    p.close();
+    EXPECT_EQ(p.openState(), os_closed);
+    EXPECT_LT(t.elapsed(), 10000);
+    p.setURL(url);
+    spin(300);
+  }
+  ::close(fd);
 }
 
 TEST(MpvPlayer, DvdMenusAndClose) {

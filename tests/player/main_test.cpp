@@ -220,6 +220,17 @@ TEST_F(MainWindowTest, RecentFilesMenu) {
   EXPECT_EQ(r0, path("movie.mkv"));
 }
 
+// Playing is asked at the first play while the medium still opens: the
+// splitter shows it at once, not only after the first pause.
+TEST_F(MainWindowTest, TheSplitterIsDarkFromTheFirstPlay) {
+  write("movie.mkv", "");
+  w->movfileopen(path("movie.mkv"));
+  ASSERT_EQ(player->playState(), tl::ps_transitioning);
+  auto* split = w->findChild<QWidget*>(QStringLiteral("Splitter2"));
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(split->palette().color(QPalette::Window).rgb() & 0xFFFFFF, 1513239u);
+}
+
 TEST_F(MainWindowTest, RecordingStartsOnceThePlayerHasAPosition) {
   openAll();
   EXPECT_FALSE(A::AudioIn1(*w)->DeviceOpen());

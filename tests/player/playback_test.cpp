@@ -87,6 +87,55 @@ TEST_F(Playback, PausesAtTheCueEndBetweenTwoPolls) {
   EXPECT_TRUE(model.lesson().playpaused);
 }
 
+// A saved resume position: the question is asked before anything plays, so
+// that no sentence passes unpaused while the learner reads it.  No plays
+// from the start with every pause, yes from the resume cue.
+TEST_F(Playback, TheFirstPlayWaitsForTheResumeAnswer) {
+  for (bool yes : {false, true}) {
+    player.clearLog();
+    pb.clearMedium();
+    model.lesson().resumesub = 3;
+    int asked = 0;
+    pb.askResume = [&] {
+      ++asked;
+      player.completeOpen(640, 360, 60);  // the medium opens meanwhile
+      EXPECT_FALSE(logged("play")) << yes;
+      EXPECT_NE(player.playState(), tl::ps_playing) << yes;
+      EXPECT_FALSE(pb.timer()->isActive()) << yes;
+      return yes;
+    };
+    pb.openMedium("/films/a.mp4");
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(player.playState(), tl::ps_playing) << yes;
+    EXPECT_TRUE(pb.timer()->isActive());
+    if (yes) {
+      EXPECT_DOUBLE_EQ(player.position(), 3.0);
+      EXPECT_EQ(model.lesson().startsub, 3);
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(player.position(), 0.0);
+    for (double p : {0.5, 1.5, 2.01}) {
+      player.setPosition(p);
+      pb.tick();
+    }
+    EXPECT_EQ(player.playState(), tl::ps_paused);  // the first cue's pause
+    EXPECT_EQ(model.lesson().cursub, 1);
+  }
+}
+
+// While a medium opens the status bar says so, and stops saying it once
+// the medium is open or has failed.
+TEST_F(Playback, AnOpeningMediumIsShownInTheStatusBar) {
+  pb.openMedium("http://example.com/talk.mp4");
+  EXPECT_EQ(status[0], "メディアを開いています...");
+  player.completeOpen(640, 360, 60);
+  EXPECT_EQ(status[0], "");
+  pb.openMedium("http://example.com/other.mp4");
+  EXPECT_EQ(status[0], "メディアを開いています...");
+  player.failOpen("Connection refused");
+  EXPECT_EQ(status[0], "");
+}
+
 TEST_F(Playback, AMediumThatCannotOpenIsClosedAndAnnounced) {
   pb.setMedium(true, false);
   player.setURL("/films/broken.mp4");
