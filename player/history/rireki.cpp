@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iterator>
-#include <numeric>
 
 #include "player/lessonmodel.h"
 #include "player/mainhost.h"
@@ -132,8 +130,18 @@ Tf_rireki::Tf_rireki(std::shared_ptr<MainHost> host, QWidget* parent) : QDialog(
   StringGrid1->verticalHeader()->hide();
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   StringGrid1->verticalHeader()->setDefaultSectionSize(std::max(15, fontMetrics().height() + 2));
-  // The given widths; a text wider than its column shows whole in the cell's tip.
-  for (int c = 0; c < kColumns; ++c) StringGrid1->setColumnWidth(c, kWidths[c]);
+  // The given widths, widened where this system's font needs more room for a
+  // title or a value (a longer title still shows whole in its tip).
+  const QFontMetrics fm = StringGrid1->fontMetrics();
+  const QString samples[kColumns] = {QString(), QString(), QString(), U("100"), U("0000000文字"),
+                                     U("0000/00/00  00:00"), U("33.3333333333333")};
+  int columns = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    const int w = std::max({kWidths[c], fm.horizontalAdvance(U(kTitles[c])) + 12,
+                            fm.horizontalAdvance(samples[c]) + 8});
+    StringGrid1->setColumnWidth(c, w);
+    columns += w;
+  }
   StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(StringGrid1, &QWidget::customContextMenuRequested, this, &Tf_rireki::popupAt);
   lay->addWidget(StringGrid1);
@@ -142,7 +150,6 @@ Tf_rireki::Tf_rireki(std::shared_ptr<MainHost> host, QWidget* parent) : QDialog(
   QAction* reset = PopupMenu1->addAction(U("やり直し"));
   connect(reset, &QAction::triggered, this, [this] { resetRow(popupRow_); });
   // Wide enough for every column beside a vertical scroll bar.
-  const int columns = std::accumulate(std::begin(kWidths), std::end(kWidths), 0);
   const int room = columns + 2 * StringGrid1->frameWidth() +
                    StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
   resize(std::max(960, room), 400);

@@ -162,9 +162,14 @@ TEST_F(History, EveryColumnInViewAtTheOpeningSize) {
   QTableView* g = r->grid();
   ASSERT_TRUE(g->verticalScrollBar()->isVisible());
   const int widths[] = {294, 56, 326, 49, 52, 101, 64};
+  const QFontMetrics fm = g->fontMetrics();
   for (int c = 0; c < 7; ++c) {
-    EXPECT_EQ(g->columnWidth(c), widths[c]) << c;
+    EXPECT_GE(g->columnWidth(c), widths[c]) << c;
     EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width()) << c;
+    if (c != 2) {  // the bar column paints no text
+      const QString value = r->rows()->index(0, c).data().toString();
+      EXPECT_LT(fm.horizontalAdvance(value), g->columnWidth(c)) << c << " " << value.toStdString();
+    }
   }
   EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
   EXPECT_EQ(r->rows()->index(0, 6).data(Qt::ToolTipRole).toString(), "33.3333333333333");
