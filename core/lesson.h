@@ -50,7 +50,7 @@ struct Lesson {
   std::vector<int32_t> substar;               // 1 = starred
   SlotStrings submemo;                        // the user's memo of each slot
   std::vector<int32_t> subwavex;              // x of the slot's start in the waveform view; 0 = not on screen
-  std::vector<std::vector<std::string>> jawd;  // word translations per slot
+  SlotLists jawd;                              // word translations per slot
   SlotStrings jasnt;                           // sentence translation per slot
 
   // ---- scenes -----------------------------------------------------------

@@ -171,7 +171,13 @@ void transwordset(Lesson& l, const EscapeList& escape) {
   const size_t n = size_t(std::max<int32_t>(l.subcount, 0));
   l.jawd.assign(n, {});
   l.jasnt.assign(n, std::string());
-  for (size_t i = 0; i < n && i < l.subtext.size(); ++i) l.jawd[i] = wordEntries(l.subtext[i], escape);
+  for (size_t i = 0; i < n && i < l.subtext.size(); ++i) {
+    std::vector<std::string> e = wordEntries(l.subtext[i], escape);
+    if (e.empty()) continue;
+    // Held for the whole load: no room beyond the entries.
+    if (e.capacity() > e.size()) e.shrink_to_fit();
+    l.jawd[i] = std::move(e);
+  }
 }
 
 // ---- the worker ---------------------------------------------------------------------
