@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -54,6 +56,9 @@ void TranslationService::transwordset() {
   trans::transwordset(l, escape_);
   // Without a service no worker runs: nothing is taken for one.
   start(service_.enabled() ? trans::copyForWorker(l, escape_) : trans::WorkerCopy{}, model_->loadNumber());
+  // The load is done: what it freed on the way (the file's lines, the table
+  // it replaced) goes back to the system instead of staying resident.
+  malloc_trim(0);
 }
 
 TMyThread* TranslationService::makeWorker(trans::WorkerCopy copy, quint64 load) {
