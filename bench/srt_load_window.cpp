@@ -7,14 +7,26 @@
 // size; heap_peak_per_file the highest it reached during the open.  One iteration each: a second load in the same process would reuse
 // what the first left.
 //
-//            ae8dcce heap  rss        now heap  rss   heap peak
-//   10 000      10.15x  12.19x           8.88x 11.92x
-//   100 000      9.69x  10.44x           8.47x 10.43x    12.9x
-//   1 000 000    9.30x   9.43x           8.14x  9.45x
+//            ae8dcce heap  rss      c13c3dc heap  rss   peak     now heap  rss   peak
+//   10 000      10.15x  12.19x          8.88x 11.81x 13.48x      6.31x  8.11x  6.33x
+//   100 000      9.69x  10.44x          8.47x  9.94x 12.93x      6.02x  6.35x  6.02x
+//   1 000 000    9.30x   9.43x          8.14x  8.98x 12.40x      5.80x  6.01x  5.80x
 //
-// The resident memory follows the heap's peak during the open, not what is
-// kept: at 100 000 cues the peak is the translation worker's copy of the
-// table (subtimes, texts, word entries, sentences), made after the load.
+// With a translation service set (TALLISEN_TRANS_HOST=127.0.0.1:9), c13c3dc
+// kept 18.2x / 17.4x / 16.7x heap (the worker's copy of the table and the
+// service's second one for a later worker); now 7.18x / 6.84x / 6.58x.
+//
+// Before, the peak was the translation worker's copy of the table (times,
+// texts, word entries, sentences), made after the load.  Now the workers
+// and the service share one read-only copy of the load's texts (in one
+// string) and times, no copy is made without a service, memos, sentence
+// translations and the gaps' word entries take memory only where there is
+// one, and a cue's cleared mark is a byte.  What is left at 1 000 000 cues
+// (67.5 MB): the lesson 5.26x (its copy of the file 1x, the per-slot
+// vectors of texts, letter states, word entries and times 2.4x, the cue
+// texts, letter states and word entries themselves 1.8x), the list
+// window's row tables 0.24x and its view's per-row sizes 0.25x.  Resident
+// memory is above the heap by malloc's own bytes (three blocks a cue).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

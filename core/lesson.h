@@ -46,7 +46,7 @@ struct Lesson {
   std::vector<ttime> subtime;                 // start of each slot; subtime[0]: the shift since the SRT was last written
   std::vector<std::string> subtext;           // cue text (932), each line ending CR LF, tags removed; empty for gaps
   std::vector<FlagRow> subflg;                // letter state of each byte of the text (flg_*)
-  std::vector<int32_t> subclear;              // 1 = the slot counts as cleared
+  std::vector<int8_t> subclear;               // 1 = the slot counts as cleared (recounted, never stored)
   std::vector<int32_t> substar;               // 1 = starred
   SlotStrings submemo;                        // the user's memo of each slot
   std::vector<int32_t> subwavex;              // x of the slot's start in the waveform view; 0 = not on screen
