@@ -22,9 +22,9 @@
 // peak over the file's size:
 //
 //                  ae8dcce          c13c3dc          now
-//   10 000       7.45x / 8.79x    5.53x / 6.86x    KEPT10
-//   100 000      7.24x / 8.57x    5.36x / 6.70x    KEPT100
-//   1 000 000    7.01x / 8.34x    5.34x / 6.67x    KEPT1M
+//   10 000       7.45x / 8.79x    5.53x / 6.86x    3.96x / 5.29x
+//   100 000      7.24x / 8.57x    5.36x / 6.70x    3.96x / 5.29x0
+//   1 000 000    7.01x / 8.34x    5.34x / 6.67x    3.88x / 5.21x
 //
 // c13c3dc: the letter states a byte each.  Now: memos, sentence
 // translations and the gaps' word entries take memory only where there is
@@ -32,7 +32,9 @@
 // text (the vectors' parts of subtext, subflg, the cues' word entries and
 // the numbers) is 85 bytes.
 //
-// BM_LoadBytes, c13c3dc / now (one run each, median): LOADTIMES.
+// BM_LoadBytes on the shared machine, c13c3dc / now (range of three runs):
+// 10 000: 7.2-10.0 / 6.0-9.4 ms; 100 000: 75-161 / 66-77 ms; 1 000 000:
+// 1077-1403 / 860-1009 ms: linear in the cues (8-10 us a cue).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

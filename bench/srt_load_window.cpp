@@ -4,17 +4,21 @@
 //
 // rss_per_file: growth of the resident memory over the file's size;
 // heap_per_file: growth of what operator new holds (live) over the file's
-// size; heap_peak_per_file the highest it reached during the open.  One iteration each: a second load in the same process would reuse
-// what the first left.
+// size; heap_peak_per_file the highest it reached during the open.  One
+// iteration each: a second load in the same process would reuse what the
+// first left.
 //
 //            ae8dcce heap  rss      c13c3dc heap  rss   peak     now heap  rss   peak
-//   10 000      10.15x  12.19x          8.88x 11.81x 13.48x      6.31x  8.11x  6.33x
-//   100 000      9.69x  10.44x          8.47x  9.94x 12.93x      6.02x  6.35x  6.02x
+//   10 000      10.15x  12.19x          8.88x 11.81x 13.48x      6.31x  8.15x  6.33x
+//   100 000      9.69x  10.44x          8.47x  9.94x 12.93x      6.02x  6.32x  6.02x
 //   1 000 000    9.30x   9.43x          8.14x  8.98x 12.40x      5.80x  6.01x  5.80x
+//
+// The open's time, c13c3dc / now: 128 / 87 ms, 226 / 189 ms, 1786 / 1258 ms.
 //
 // With a translation service set (TALLISEN_TRANS_HOST=127.0.0.1:9), c13c3dc
 // kept 18.2x / 17.4x / 16.7x heap (the worker's copy of the table and the
-// service's second one for a later worker); now 7.18x / 6.84x / 6.58x.
+// service's second one for a later worker); now 7.09x / 6.75x / 6.50x
+// (the one shared copy of the texts and the times).
 //
 // Before, the peak was the translation worker's copy of the table (times,
 // texts, word entries, sentences), made after the load.  Now the workers
@@ -23,8 +27,8 @@
 // translations and the gaps' word entries take memory only where there is
 // one, and a cue's cleared mark is a byte.  What is left at 1 000 000 cues
 // (67.5 MB): the lesson 5.26x (its copy of the file 1x, the per-slot
-// vectors of texts, letter states, word entries and times 2.4x, the cue
-// texts, letter states and word entries themselves 1.8x), the list
+// vectors of texts, letter states, word entries, times and marks 2.5x, the
+// cue texts, letter states and word entries themselves 1.7x), the list
 // window's row tables 0.24x and its view's per-row sizes 0.25x.  Resident
 // memory is above the heap by malloc's own bytes (three blocks a cue).
 #include <benchmark/benchmark.h>
