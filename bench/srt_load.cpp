@@ -28,13 +28,14 @@
 //
 // c13c3dc: the letter states a byte each.  Now: memos, sentence
 // translations and the gaps' word entries take memory only where there is
-// one, and a slot's cleared mark is a byte.  What a slot costs whatever its
+// one, a slot's cleared mark is a byte, and a cue's text has no spare
+// room.  What a slot costs whatever its
 // text (the vectors' parts of subtext, subflg, the cues' word entries and
 // the numbers) is 85 bytes.
 //
 // BM_LoadBytes on the shared machine, c13c3dc / now (range of three runs):
-// 10 000: 7.2-10.0 / 6.0-9.4 ms; 100 000: 75-161 / 66-77 ms; 1 000 000:
-// 1077-1403 / 860-1009 ms: linear in the cues (8-10 us a cue).
+// 10 000: 7.2-10.0 / 6.0-13.2 ms; 100 000: 75-161 / 66-85 ms; 1 000 000:
+// 1077-1403 / 860-1383 ms: linear in the cues (7-10 us a cue).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
