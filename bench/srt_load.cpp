@@ -19,12 +19,23 @@
 // reads the file's bytes again to find the cues not edited.
 //
 // Memory of a loaded lesson (BM_LoadMemory, cues of about 104 bytes), kept /
-// peak over the file's size: ae8dcce 7.45x / 8.79x (10 000), 7.24x / 8.57x
-// (100 000), 7.01x / 8.34x (1 000 000); now 5.53x / 6.86x, 5.36x / 6.70x,
-// 5.34x / 6.67x, the letter states a byte each.  What a slot costs whatever
-// its text (the headers of subtext, subflg, submemo, jawd, jasnt and the
-// numbers: 164 bytes) keeps a file of shorter cues above that: 7.1x at 65
-// bytes a cue.
+// peak over the file's size:
+//
+//                  ae8dcce          c13c3dc          now
+//   10 000       7.45x / 8.79x    5.53x / 6.86x    3.96x / 5.29x
+//   100 000      7.24x / 8.57x    5.36x / 6.70x    3.96x / 5.29x0
+//   1 000 000    7.01x / 8.34x    5.34x / 6.67x    3.88x / 5.21x
+//
+// c13c3dc: the letter states a byte each.  Now: memos, sentence
+// translations and the gaps' word entries take memory only where there is
+// one, a slot's cleared mark is a byte, and a cue's text has no spare
+// room.  What a slot costs whatever its
+// text (the vectors' parts of subtext, subflg, the cues' word entries and
+// the numbers) is 85 bytes.
+//
+// BM_LoadBytes on the shared machine, c13c3dc / now (range of three runs):
+// 10 000: 7.2-10.0 / 6.0-13.2 ms; 100 000: 75-161 / 66-85 ms; 1 000 000:
+// 1077-1403 / 860-1383 ms: linear in the cues (7-10 us a cue).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

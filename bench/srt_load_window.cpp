@@ -4,17 +4,36 @@
 //
 // rss_per_file: growth of the resident memory over the file's size;
 // heap_per_file: growth of what operator new holds (live) over the file's
-// size; heap_peak_per_file the highest it reached during the open.  One iteration each: a second load in the same process would reuse
-// what the first left.
+// size; heap_peak_per_file the highest it reached during the open.  One
+// iteration each: a second load in the same process would reuse what the
+// first left.
 //
-//            ae8dcce heap  rss        now heap  rss   heap peak
-//   10 000      10.15x  12.19x           8.88x 11.92x
-//   100 000      9.69x  10.44x           8.47x 10.43x    12.9x
-//   1 000 000    9.30x   9.43x           8.14x  9.45x
+//            ae8dcce heap  rss      c13c3dc heap  rss   peak     now heap  rss   peak
+//   10 000      10.15x  12.19x          8.88x 11.81x 13.48x      6.06x  7.77x  6.07x
+//   100 000      9.69x  10.44x          8.47x  9.94x 12.93x      5.77x  6.11x  5.78x
+//   1 000 000    9.30x   9.43x          8.14x  8.98x 12.40x      5.56x  5.80x  5.56x
 //
-// The resident memory follows the heap's peak during the open, not what is
-// kept: at 100 000 cues the peak is the translation worker's copy of the
-// table (subtimes, texts, word entries, sentences), made after the load.
+// The open's time, c13c3dc / now: 128 / 104 ms, 226 / 188 ms, 1786 / 1278 ms.
+// At 10 000 cues about 1 MB of the growth is the windows' own (paint and
+// view caches), whatever the file.
+//
+// With a translation service set (TALLISEN_TRANS_HOST=127.0.0.1:9), c13c3dc
+// kept 18.2x / 17.4x / 16.7x heap (the worker's copy of the table and the
+// service's second one for a later worker); now 6.82x / 6.51x / 6.26x
+// (the one shared copy of the texts and the times).
+//
+// Before, the peak was the translation worker's copy of the table (times,
+// texts, word entries, sentences), made after the load.  Now the workers
+// and the service share one read-only copy of the load's texts (in one
+// string) and times, no copy is made without a service, memos, sentence
+// translations and the gaps' word entries take memory only where there is
+// one, a cue's cleared mark is a byte, and a cue's text has no spare room.
+// What is left at 1 000 000 cues (67.5 MB): the lesson 5.0x (its copy of
+// the file 1x, the per-slot vectors of texts, letter states, word entries,
+// times and marks 2.5x, the cue texts, letter states and word entries
+// themselves 1.5x), the list
+// window's row tables 0.24x and its view's per-row sizes 0.25x.  Resident
+// memory is above the heap by malloc's own bytes (three blocks a cue).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

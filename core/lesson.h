@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/slotstrings.h"
+
 namespace tl {
 
 // Time value: signed count of 1/10000 second.
@@ -44,12 +46,12 @@ struct Lesson {
   std::vector<ttime> subtime;                 // start of each slot; subtime[0]: the shift since the SRT was last written
   std::vector<std::string> subtext;           // cue text (932), each line ending CR LF, tags removed; empty for gaps
   std::vector<FlagRow> subflg;                // letter state of each byte of the text (flg_*)
-  std::vector<int32_t> subclear;              // 1 = the slot counts as cleared
+  std::vector<int8_t> subclear;               // 1 = the slot counts as cleared (recounted, never stored)
   std::vector<int32_t> substar;               // 1 = starred
-  std::vector<std::string> submemo;           // the user's memo of each slot
+  SlotStrings submemo;                        // the user's memo of each slot
   std::vector<int32_t> subwavex;              // x of the slot's start in the waveform view; 0 = not on screen
-  std::vector<std::vector<std::string>> jawd;  // word translations per slot
-  std::vector<std::string> jasnt;              // sentence translation per slot
+  SlotLists jawd;                              // word translations per slot
+  SlotStrings jasnt;                           // sentence translation per slot
 
   // ---- scenes -----------------------------------------------------------
   std::vector<int32_t> scenetop;  // first slot of each scene

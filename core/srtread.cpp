@@ -472,9 +472,19 @@ void readCues(const std::vector<std::string_view>& lines, Lesson& l, std::vector
   };
   auto addText = [&](size_t i) {
     ensure();
-    const std::string_view line = lines[i];
-    appendWithoutPairs(X[p], line.empty() ? std::string_view(" ") : line, '<', '>');
-    X[p] += "\r\n";
+    const std::string_view line = lines[i].empty() ? std::string_view(" ") : lines[i];
+    // The text is given room for exactly this line: a string grown by
+    // appending takes room for up to twice its length, and the table keeps
+    // that room for as long as it is loaded.
+    std::string& x = X[p];
+    const size_t need = x.size() + line.size() + 2;
+    if (need > x.capacity()) {
+      std::string room(need, '\0');
+      room.assign(x);
+      x = std::move(room);
+    }
+    appendWithoutPairs(x, line, '<', '>');
+    x += "\r\n";
     if (spans) {
       LineSpan& s = (*spans)[p];
       if (s.first < 0) s.first = (int32_t)i;

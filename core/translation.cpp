@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 
@@ -168,30 +171,62 @@ void transwordset(Lesson& l, const EscapeList& escape) {
   const size_t n = size_t(std::max<int32_t>(l.subcount, 0));
   l.jawd.assign(n, {});
   l.jasnt.assign(n, std::string());
-  for (size_t i = 0; i < n && i < l.subtext.size(); ++i) l.jawd[i] = wordEntries(l.subtext[i], escape);
+  for (size_t i = 0; i < n && i < l.subtext.size(); ++i) {
+    std::vector<std::string> e = wordEntries(l.subtext[i], escape);
+    if (e.empty()) continue;
+    // Held for the whole load: no room beyond the entries.
+    if (e.capacity() > e.size()) e.shrink_to_fit();
+    l.jawd[i] = std::move(e);
+  }
 }
 
 // ---- the worker ---------------------------------------------------------------------
 
-WorkerCopy copyForWorker(const Lesson& l) {
+SlotTexts::SlotTexts(const std::vector<std::string>& texts) {
+  size_t total = 0;
+  for (const std::string& t : texts) total += t.size();
+  // Offsets are 32 bits: a table of more text than that (far beyond any
+  // loadable file) keeps what fits and gives the rest as empty texts.
+  bytes_.reserve(std::min<size_t>(total, UINT32_MAX));
+  ends_.reserve(texts.size());
+  for (const std::string& t : texts) {
+    if (bytes_.size() + t.size() <= UINT32_MAX) bytes_ += t;
+    ends_.push_back(uint32_t(bytes_.size()));
+  }
+}
+
+std::string_view WorkerCopy::text(size_t slot) const {
+  if (auto it = edited.find(int32_t(slot)); it != edited.end()) return it->second;
+  return slot < slotCount() ? (*subtext)[slot] : std::string_view();
+}
+
+std::vector<std::string>& WorkerCopy::words(int32_t slot) {
+  auto [it, fresh] = jawd.try_emplace(slot);
+  if (fresh && size_t(slot) < slotCount()) {
+    static const EscapeList none;
+    it->second = wordEntries((*subtext)[size_t(slot)], escape ? *escape : none);
+  }
+  return it->second;
+}
+
+WorkerCopy copyForWorker(const Lesson& l, const EscapeList& escape) {
   WorkerCopy c;
-  c.subtime = l.subtime;
-  c.subtext = l.subtext;
-  c.jawd = l.jawd;
-  c.jasnt = l.jasnt;
+  c.subtime = std::make_shared<const std::vector<ttime>>(l.subtime);
+  c.subtext = std::make_shared<const SlotTexts>(l.subtext);
+  c.escape = std::make_shared<const EscapeList>(escape);
+  for (size_t i = 0; i < l.jasnt.size(); ++i)
+    if (!l.jasnt[i].empty()) c.jasnt.emplace(int32_t(i), l.jasnt[i]);
   return c;
 }
 
-void WorkerInputs::setTimes(std::vector<ttime> t) {
+void WorkerInputs::setTimes(std::shared_ptr<const std::vector<ttime>> t) {
   std::lock_guard<std::mutex> lock(m_);
   times_ = std::move(t);
 }
 
-std::optional<std::vector<ttime>> WorkerInputs::takeTimes() {
+std::shared_ptr<const std::vector<ttime>> WorkerInputs::takeTimes() {
   std::lock_guard<std::mutex> lock(m_);
-  std::optional<std::vector<ttime>> t;
-  t.swap(times_);
-  return t;
+  return std::exchange(times_, nullptr);
 }
 
 void WorkerInputs::setText(int32_t slot, std::string text) {
@@ -249,8 +284,9 @@ TransWorker::TransWorker(WorkerCopy copy, WorkerInputs& in, http::Client& client
       service_(std::move(service)),
       clock_(clock),
       deliver_(std::move(deliver)) {
-  sentenceDone_.assign(copy_.jasnt.size(), false);
-  for (size_t i = 0; i < copy_.jasnt.size(); ++i) sentenceDone_[i] = !copy_.jasnt[i].empty();
+  sentenceDone_.assign(copy_.slotCount(), false);
+  for (const auto& [slot, text] : copy_.jasnt)
+    if (slot >= 0 && size_t(slot) < sentenceDone_.size()) sentenceDone_[size_t(slot)] = !text.empty();
 }
 
 void TransWorker::run() {
@@ -274,7 +310,7 @@ bool TransWorker::threadtrans(std::string_view text, Reply& out) {
   return true;
 }
 
-bool TransWorker::snttrans(int slot, Reply& out) { return threadtrans(copy_.subtext[size_t(slot)], out); }
+bool TransWorker::snttrans(int slot, Reply& out) { return threadtrans(copy_.text(size_t(slot)), out); }
 
 void TransWorker::probe() {
   http::Request rq;
@@ -297,14 +333,12 @@ void TransWorker::probe() {
 }
 
 void TransWorker::pass() {
-  if (auto t = in_.takeTimes(); t && t->size() == copy_.subtime.size()) copy_.subtime = std::move(*t);
+  if (auto t = in_.takeTimes(); t && t->size() == copy_.timeCount()) copy_.subtime = std::move(t);
   for (auto& [slot, text] : in_.takeTexts()) {
-    if (slot <= 0 || size_t(slot) >= copy_.subtext.size()) continue;
-    copy_.subtext[size_t(slot)] = std::move(text);
-    if (size_t(slot) < sentenceDone_.size()) {
-      sentenceDone_[size_t(slot)] = false;
-      copy_.jasnt[size_t(slot)].clear();
-    }
+    if (slot <= 0 || size_t(slot) >= copy_.slotCount()) continue;
+    copy_.edited[slot] = std::move(text);
+    sentenceDone_[size_t(slot)] = false;
+    copy_.jasnt.erase(slot);
   }
   idle_ = true;
   if (!service_.enabled()) {
@@ -312,14 +346,16 @@ void TransWorker::pass() {
     return;
   }
   bool failed = false;
-  const int n = int(std::min(copy_.subtime.size(), copy_.subtext.size()));
+  const int n = int(std::min(copy_.timeCount(), copy_.slotCount()));
+  static const std::vector<ttime> noTimes;
+  const std::vector<ttime>& subtime = copy_.subtime ? *copy_.subtime : noTimes;
   const int cs = std::max(0, int(in_.cursub.load()));
   const ttime pos = in_.nowpos.load();
   for (int i = cs; i < n && !failed && !in_.stopRequested(); ++i) {
     if (!Lesson::isCue(i)) continue;
-    if (copy_.subtime[i] - pos > kLookAheadTime && i - cs > kLookAheadSlots) break;
-    if (in_.autoword.load() && i > 0 && i < int(copy_.jawd.size())) {
-      auto& list = copy_.jawd[i];
+    if (subtime[size_t(i)] - pos > kLookAheadTime && i - cs > kLookAheadSlots) break;
+    if (in_.autoword.load() && i > 0) {
+      auto& list = copy_.words(i);
       auto it = std::find_if(list.begin(), list.end(), untranslated);
       if (it != list.end() && it->size() < 6) *it = "000";  // not an entry of ours: drop it
       else if (it != list.end()) {
@@ -342,7 +378,7 @@ void TransWorker::pass() {
         deliver_(res);
       }
     }
-    if (in_.autosnt.load() && i > 0 && i < int(copy_.jasnt.size()) && !sentenceDone_[i]) {
+    if (in_.autosnt.load() && i > 0 && !sentenceDone_[size_t(i)]) {
       if (!backoff_.allowed(clock_.nowMs())) {
         failed = true;
         break;
@@ -352,14 +388,14 @@ void TransWorker::pass() {
         failed = true;
         break;
       }
-      sentenceDone_[i] = true;
+      sentenceDone_[size_t(i)] = true;
       copy_.jasnt[i] = r.text;
       if (!r.text.empty()) {
         WorkerResult res;
         res.kind = WorkerResult::Sentence;
         res.slot = i;
         res.text = r.text;
-        res.source = copy_.subtext[i];
+        res.source = std::string(copy_.text(size_t(i)));
         deliver_(res);
       }
       break;

@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -118,14 +120,47 @@ inline bool untranslated(const std::string& entry) { return entry.rfind("nts", 0
 
 // ---- the worker --------------------------------------------------------------
 
-// What the worker reads, copied from the lesson at a load.
-struct WorkerCopy {
-  std::vector<ttime> subtime;
-  std::vector<std::string> subtext;
-  std::vector<std::vector<std::string>> jawd;
-  std::vector<std::string> jasnt;
+// The cue texts of one load, read-only, shared by every worker of that load
+// and never changed after it is made: the texts lie one after another in one
+// string, so that a slot costs an offset instead of a string of its own.
+class SlotTexts {
+ public:
+  explicit SlotTexts(const std::vector<std::string>& texts);
+  size_t size() const { return ends_.size(); }
+  std::string_view operator[](size_t slot) const {
+    const uint32_t from = slot == 0 ? 0 : ends_[slot - 1];
+    return std::string_view(bytes_).substr(from, ends_[slot] - from);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<uint32_t> ends_;  // end of each slot's text in bytes_
 };
-WorkerCopy copyForWorker(const Lesson& l);
+
+// What a worker reads, taken from the lesson at a load.  The times, the
+// load's texts and the stop words are shared read-only (a worker started
+// later for the same load, and the service, hold the same ones); what the
+// worker changes is kept by slot beside them.
+struct WorkerCopy {
+  std::shared_ptr<const std::vector<ttime>> subtime;
+  std::shared_ptr<const SlotTexts> subtext;
+  std::shared_ptr<const EscapeList> escape;
+  std::map<int32_t, std::string> edited;              // texts edited since the load
+  std::map<int32_t, std::vector<std::string>> jawd;   // word entries of the slots reached so far
+  std::map<int32_t, std::string> jasnt;               // sentence translations made
+
+  size_t slotCount() const { return subtext ? subtext->size() : 0; }
+  size_t timeCount() const { return subtime ? subtime->size() : 0; }
+  // The slot's text: the edited one, else the load's.
+  std::string_view text(size_t slot) const;
+  // The slot's word entries: on first use those of the load's text (as
+  // transwordset made them for the lesson), then as the worker left them.
+  std::vector<std::string>& words(int32_t slot);
+};
+// Takes the lesson's times and texts, and its sentence translations already
+// made; the word entries follow from the texts and `escape` (the list the
+// lesson's entries were made with).
+WorkerCopy copyForWorker(const Lesson& l, const EscapeList& escape);
 
 // What the user-interface thread changes while a worker runs.
 class WorkerInputs {
@@ -135,9 +170,10 @@ class WorkerInputs {
   std::atomic<bool> autosnt{true};
   std::atomic<bool> autoword{true};
 
-  void setTimes(std::vector<ttime> t);
-  // Takes times set since the last call.
-  std::optional<std::vector<ttime>> takeTimes();
+  void setTimes(std::shared_ptr<const std::vector<ttime>> t);
+  void setTimes(std::vector<ttime> t) { setTimes(std::make_shared<const std::vector<ttime>>(std::move(t))); }
+  // Takes times set since the last call (null when none).
+  std::shared_ptr<const std::vector<ttime>> takeTimes();
   // A cue text edited since the load whose sentence is not translated yet:
   // the sentence is asked for (again) with this text.
   void setText(int32_t slot, std::string text);
@@ -152,7 +188,7 @@ class WorkerInputs {
   std::atomic<bool> stop_{false};
   std::mutex m_;
   std::condition_variable cv_;
-  std::optional<std::vector<ttime>> times_;
+  std::shared_ptr<const std::vector<ttime>> times_;
   std::vector<std::pair<int32_t, std::string>> texts_;
 };
 
@@ -181,7 +217,7 @@ class Backoff {
 struct WorkerResult {
   enum Kind { Word, Sentence } kind = Word;
   int slot = 0;
-  int index = 0;        // entry of jawd[slot] (words)
+  int index = 0;        // entry of the slot's word entries (words)
   std::string before;   // the untranslated entry (words)
   std::string text;     // the new entry (words) or the sentence translation
   std::string source;   // the cue text the sentence translation was made from

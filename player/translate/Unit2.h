@@ -1,6 +1,7 @@
 // TMyThread: the translation worker.  It runs the passes of
-// tl::trans::TransWorker on its own copy of the lesson's texts, times and word
-// entries; what the user-interface thread changes meanwhile (position,
+// tl::trans::TransWorker on the load's texts and times (shared read-only with
+// the service and the other workers of that load) and its own word entries;
+// what the user-interface thread changes meanwhile (position,
 // displayed cue, switches, times) reaches it through WorkerInputs.  Results
 // go back through a Mailbox as queued calls; the worker never touches the
 // lesson.

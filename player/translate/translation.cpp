@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -52,7 +54,11 @@ void TranslationService::transwordset() {
   if (!model_) return;
   Lesson& l = model_->lesson();
   trans::transwordset(l, escape_);
-  start(trans::copyForWorker(l), model_->loadNumber());
+  // Without a service no worker runs: nothing is taken for one.
+  start(service_.enabled() ? trans::copyForWorker(l, escape_) : trans::WorkerCopy{}, model_->loadNumber());
+  // The load is done: what it freed on the way (the file's lines, the table
+  // it replaced) goes back to the system instead of staying resident.
+  malloc_trim(0);
 }
 
 TMyThread* TranslationService::makeWorker(trans::WorkerCopy copy, quint64 load) {
@@ -82,7 +88,7 @@ void TranslationService::start(trans::WorkerCopy copy, quint64 loadNumber) {
     lastCopy_ = {};
     return;
   }
-  lastCopy_ = copy;
+  lastCopy_ = copy;  // shares the times and texts with the worker
   makeWorker(std::move(copy), loadNumber);
 }
 
@@ -111,8 +117,10 @@ void TranslationService::setSwitches(bool autosnt, bool autoword) {
 
 void TranslationService::updateTimes() {
   if (!model_) return;
-  const auto& t = model_->lesson().subtime;
-  if (t.size() == lastCopy_.subtime.size()) lastCopy_.subtime = t;
+  if (workers_.empty() && !lastCopy_.subtime) return;
+  // One copy of the times, shared by the workers and the last copy.
+  auto t = std::make_shared<const std::vector<ttime>>(model_->lesson().subtime);
+  if (t->size() == lastCopy_.timeCount()) lastCopy_.subtime = t;
   for (TMyThread* w : workers_)
     if (w->loadNumber() == model_->loadNumber()) w->inputs().setTimes(t);
 }
@@ -121,7 +129,7 @@ void TranslationService::updateText(int slot) {
   if (!model_) return;
   const Lesson& l = model_->lesson();
   if (slot <= 0 || slot >= int(l.subtext.size())) return;
-  if (slot < int(lastCopy_.subtext.size())) lastCopy_.subtext[slot] = l.subtext[slot];
+  if (size_t(slot) < lastCopy_.slotCount()) lastCopy_.edited[slot] = l.subtext[slot];
   // A translation already shown stays until the next load.
   if (slot < int(l.jasnt.size()) && !l.jasnt[slot].empty()) return;
   for (TMyThread* w : workers_)

@@ -1,6 +1,6 @@
 // TranslationService: the main window's translation side.  It holds the
 // stop-word list, rebuilds the word entries at each load, runs the worker
-// (TMyThread) on a copy of the lesson, lands the worker's results in the
+// (TMyThread) on a read-only copy of the load's texts and times, lands the worker's results in the
 // lesson when they still belong there, and answers on-demand translations
 // (Translator) off the user-interface thread.
 //

@@ -64,7 +64,7 @@ TEST(RecountFlags, CountsHiddenAndTargetLettersAndClearsSlots) {
   recountflags(l);
   EXPECT_EQ(l.flgrest, 2);
   EXPECT_EQ(l.flgtotal, 4);  // '!' is not a letter, flg_out letters do not count
-  EXPECT_EQ(l.subclear, (std::vector<int32_t>{1, 0, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(l.subclear, (std::vector<int8_t>{1, 0, 1, 1, 1, 1, 1}));
 }
 
 TEST(RecountFlags, ShortStateArraysAreFittedToTheTexts) {

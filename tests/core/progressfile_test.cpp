@@ -112,7 +112,7 @@ TEST_F(Progress, RoundTrip) {
   EXPECT_EQ(b.subflg, a.subflg);
   EXPECT_EQ(b.flgtotal, 4);
   EXPECT_EQ(b.flgrest, 2);
-  EXPECT_EQ(b.subclear, (std::vector<int32_t>{1, 0, 1, 0, 1}));
+  EXPECT_EQ(b.subclear, (std::vector<int8_t>{1, 0, 1, 0, 1}));
   EXPECT_EQ(b.adjsaved, -12345);
   EXPECT_TRUE(r.askAdjust);
   EXPECT_EQ(b.resumesub, 3);

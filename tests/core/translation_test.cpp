@@ -46,7 +46,7 @@ WorkerCopy table(const std::vector<std::string>& cues, ttime step, const EscapeL
   for (size_t k = 0; k < cues.size(); ++k) b.cue(ttime(k + 1) * step, ttime(k + 1) * step + step / 2, cues[k] + "\r\n");
   Lesson l = b.unloaded().build();
   transwordset(l, esc);
-  return copyForWorker(l);
+  return copyForWorker(l, esc);
 }
 
 struct Rig {
@@ -236,7 +236,7 @@ TEST(TransWorker, PassOrderOneWordPerCueThenTheSentence) {
   EXPECT_EQ(r.got[0].text, "000T");
   EXPECT_EQ(r.got[1].kind, WorkerResult::Sentence);
   EXPECT_EQ(r.got[1].text, "T");
-  EXPECT_EQ(r.w->copy().jawd[1], (std::vector<std::string>{"000T", "006T"}));
+  EXPECT_EQ(r.w->copy().jawd.at(1), (std::vector<std::string>{"000T", "006T"}));
 }
 
 TEST(TransWorker, LookAheadIsFifteenSecondsOrSevenSlots) {
@@ -278,7 +278,7 @@ TEST(TransWorker, NoAnswerBacksOffAndRetriesOtherAnswersAreDoneEmpty) {
   r.client.push(FakeClient::answer(""));          // empty body: done, empty
   for (int k = 0; k < 6; ++k) r.w->pass();
   EXPECT_EQ(r.texts(), (std::vector<std::string>{"Wordy", "probe", "Hello", "Hello", "Hello", "Again"}));
-  EXPECT_EQ(r.w->copy().jawd[1], (std::vector<std::string>{"000", "006Y", "012"}));
+  EXPECT_EQ(r.w->copy().jawd.at(1), (std::vector<std::string>{"000", "006Y", "012"}));
   EXPECT_EQ(r.clock.sleeps, (std::vector<uint64_t>{kBackoffFirstMs, 2 * kBackoffFirstMs, kIdleSleepMs, kIdleSleepMs}));
   EXPECT_GE(r.client.resets(), 2);
 }
@@ -301,7 +301,7 @@ TEST(TransWorker, AnUnreachableServiceIsAskedAHandfulOfTimesAMinute) {
   r.client.fallback = FakeClient::answer("ok");
   for (int k = 0; k < 3; ++k) r.w->pass();
   EXPECT_EQ(r.w->backoff().delay(), 0u);
-  EXPECT_EQ(r.w->copy().jasnt[1], "ok");
+  EXPECT_EQ(r.w->copy().jasnt.at(1), "ok");
 }
 
 TEST(TransWorker, SentenceFailuresAndSwitches) {
