@@ -28,9 +28,9 @@
 //     stops, 0 double, 2 early (-22.3, -3.1), 4 late (+10.7 .. +29.4), median
 //     +2.0 ms; every resume within 5 ms.  Loaded (stress-ng on every core),
 //     3 rounds each: 0 double, wav 1 early (-62.6), mkv 1 late (+14.5), none
-//     later than 20 ms.  The early stops and the reading-based late ones come
-//     from the carried position (PositionClock) running ahead of or behind
-//     the sound, not from the pause itself (its thread fires within 1-3 ms).
+//     later than 20 ms.  The early stops come from the carried position
+//     (PositionClock) running ahead of the sound; the pause's thread fired
+//     0.3-6 ms after its moment in 22 of 23 traced pauses, 19.5 ms in one.
 //
 // Goal: every cue end pauses once, the sound stopping within -3..+10 ms of
 // it (no early stop, none later than 20 ms on a loaded machine); playback
