@@ -19,6 +19,19 @@
 //   TL_LOADED=1 ...                     with every core busy
 //   TL_SOUND_STOP_KEEP=DIR ...          keep the recordings (DIR/*.raw)
 //
+// Figures (10 rounds a medium, player and sound server on cores 4-7 of 8,
+// load 0.6-4.8 from other work):
+//   pause from a one-shot timer on the UI thread: 157 stops, 0 double pauses,
+//     ~6 early (down to -52.3 ms), ~14 late (up to +51.7 ms)
+//   pause armed in the player, on a thread of its own: wav 78 stops, 0 double,
+//     1 early (-24.7), 3 late (+13.6, +21.3, +62.0), median +1.9 ms; mkv 77
+//     stops, 0 double, 2 early (-22.3, -3.1), 4 late (+10.7 .. +29.4), median
+//     +2.0 ms; every resume within 5 ms.  Loaded (stress-ng on every core),
+//     3 rounds each: 0 double, wav 1 early (-62.6), mkv 1 late (+14.5), none
+//     later than 20 ms.  The early stops come from the carried position
+//     (PositionClock) running ahead of the sound; the pause's thread fired
+//     0.3-6 ms after its moment in 22 of 23 traced pauses, 19.5 ms in one.
+//
 // Goal: every cue end pauses once, the sound stopping within -3..+10 ms of
 // it (no early stop, none later than 20 ms on a loaded machine); playback
 // goes on where the sound stopped (no skip or repeat over 10 ms); the

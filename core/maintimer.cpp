@@ -89,7 +89,7 @@ void MainTimer::tickBody(const TimerInputs& in) {
   double sec = 0;
   if (!V.playerPosition(sec)) return;  // no position this tick
   L.nowpos = secondsToTime(sec);
-  const bool playing = V.playerState() == 3;
+  const bool playing = reachedPlaying_ || V.playerState() == 3;
   // After a pause at a cue's end the position counts as past that end until
   // the player's own position passes it while playing, however early the
   // sound stopped: the cue pauses once.  (Just paused, the player's reading
@@ -195,9 +195,11 @@ EndShot MainTimer::endShot(const TimerInputs& in, bool playing, double positionS
   return {EndShot::Arm, std::max(1, (int)std::ceil(ms)), end};
 }
 
-void MainTimer::pauseAtEnd(const TimerInputs& in, ttime end) {
+void MainTimer::pauseAtEnd(const TimerInputs& in, ttime end, bool playerStopped) {
   heldPast_ = end + 1;
+  reachedPlaying_ = playerStopped;
   tick(in);
+  reachedPlaying_ = false;
 }
 
 void MainTimer::restart() { heldPast_ = -1; }

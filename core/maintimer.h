@@ -80,8 +80,10 @@ class MainTimer {
                   int intervalMs) const;
   // The tick at the end of the cue: the position counts as just past `end`
   // until the player's own position passes it (so that the pause happens
-  // once, also when the player stopped before the end).
-  void pauseAtEnd(const TimerInputs& in, ttime end);
+  // once, also when the player stopped before the end).  playerStopped: the
+  // player paused there on its own (an armed pause); the tick takes it as
+  // reached while playing, so that the pause is the timer's all the same.
+  void pauseAtEnd(const TimerInputs& in, ttime end, bool playerStopped = false);
   // A new medium: no pause is held any more.
   void restart();
 
@@ -100,6 +102,7 @@ class MainTimer {
   // until the player's own position passes it.
   void holdAtEnd(int32_t left);
   ttime heldPast_ = -1;  // pauseAtEnd: the position counts as at least this
+  bool reachedPlaying_ = false;  // pauseAtEnd(playerStopped): this tick counts as playing
   Lesson& L;
   const Options& O;
   TimerView& V;

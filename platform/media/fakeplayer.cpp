@@ -88,6 +88,16 @@ void FakePlayer::settle() {
 void FakePlayer::advance(double seconds) {
   if (!loaded_ || !playing_ || transitioning_) return;
   position_ += seconds * rate_;
+  if (armedAt_ && position_ >= *armedAt_) {
+    // The armed pause: exactly at its position, reported at once.
+    position_ = *armedAt_;
+    armedAt_.reset();
+    playing_ = false;
+    log_.push_back("armedPause " + num(position_));
+    statusMaybeChanged();
+    if (onArmedPause) onArmedPause(position_);
+    return;
+  }
   if (duration_ > 0 && position_ >= duration_) {
     position_ = duration_;
     playing_ = false;
@@ -96,10 +106,19 @@ void FakePlayer::advance(double seconds) {
   statusMaybeChanged();
 }
 
+bool FakePlayer::armPause(double seconds) {
+  if (!armsPauses_ || !loaded_ || !playing_ || transitioning_ || !std::isfinite(seconds)) return false;
+  armedAt_ = seconds;
+  return true;
+}
+
+void FakePlayer::disarmPause() { armedAt_.reset(); }
+
 // ---- MediaPlayer --------------------------------------------------------------
 
 void FakePlayer::setURL(const std::string& url) {
   enter("setURL", url);
+  armedAt_.reset();
   if (!openError_.empty()) throw MediaError(openError_);
   url_ = url;
   opening_ = !url.empty();
@@ -132,6 +151,7 @@ std::string FakePlayer::status() const { return media::statusText(state(), lastE
 
 void FakePlayer::close() {
   enter("close");
+  armedAt_.reset();
   url_.clear();
   opening_ = loaded_ = played_ = stopped_ = playing_ = transitioning_ = ended_ = false;
   position_ = duration_ = 0;
@@ -143,6 +163,7 @@ void FakePlayer::close() {
 
 void FakePlayer::play() {
   enter("play");
+  armedAt_.reset();
   if (opening_) {
     playAsked_ = true;
   } else if (loaded_) {
@@ -159,6 +180,7 @@ void FakePlayer::play() {
 
 void FakePlayer::pause() {
   enter("pause");
+  armedAt_.reset();
   playAsked_ = false;
   playing_ = transitioning_ = false;
   statusMaybeChanged();
@@ -166,6 +188,7 @@ void FakePlayer::pause() {
 
 void FakePlayer::stop() {
   enter("stop");
+  armedAt_.reset();
   playAsked_ = false;
   if (opening_) pendingSeek_ = 0.0;
   if (loaded_) {
@@ -185,6 +208,7 @@ bool FakePlayer::currentPosition(double& seconds) const {
 
 void FakePlayer::setCurrentPosition(double seconds) {
   enter("setCurrentPosition", num(seconds));
+  armedAt_.reset();
   if (!std::isfinite(seconds)) throw MediaError("invalid position");
   seconds = std::max(0.0, seconds);
   if (opening_) {
@@ -214,6 +238,7 @@ double FakePlayer::rate() const {
 
 void FakePlayer::setRate(double r) {
   enter("setRate", num(r));
+  armedAt_.reset();
   if (!(r > 0) || !std::isfinite(r)) throw MediaError("invalid rate");
   rate_ = r;
 }

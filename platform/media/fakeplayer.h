@@ -37,6 +37,11 @@ class FakePlayer : public MediaPlayer {
   // Moves the position by seconds while playing (at rate); reaching the
   // duration ends playback (state 8) there.
   void advance(double seconds);
+  // While on, armPause() is taken: advance() stops at the armed position,
+  // logs "armedPause <seconds>" and raises onArmedPause there.  Play, pause,
+  // stop, a seek, a rate change, close and a new medium disarm it.
+  void setArmsPauses(bool on) { armsPauses_ = on; }
+  std::optional<double> armedAt() const { return armedAt_; }
   // Sets the position directly (any state); not logged.
   void setPosition(double seconds) { position_ = seconds; }
   double position() const { return position_; }
@@ -88,6 +93,8 @@ class FakePlayer : public MediaPlayer {
   // A VideoWidget made on first use, sized to the picture of completeOpen.
   QWidget* videoWidget() override;
   std::string lastError() const override { return lastError_; }
+  bool armPause(double seconds) override;
+  void disarmPause() override;
 
  private:
   void enter(const std::string& op, const std::string& args = {});
@@ -104,6 +111,8 @@ class FakePlayer : public MediaPlayer {
   double position_ = 0, duration_ = 0, rate_ = 1.0;
   int volume_ = 50, width_ = 0, height_ = 0, chapters_ = 0, chapter_ = 0;
   std::optional<double> pendingSeek_;
+  bool armsPauses_ = false;
+  std::optional<double> armedAt_;
   std::string openError_, lastError_, lastStatus_;
   std::vector<std::string> cdTracks_;
   std::string decoderLog_;

@@ -79,7 +79,18 @@ class MediaPlayer {
   // The log line naming the decoders of the open medium (empty when unknown).
   virtual std::string decoderLog() const { return {}; }
 
+  // A pause armed for a position: the player pauses on its own when playback
+  // reaches `seconds` (on a thread of its own where the backend has one, so
+  // that a busy user-interface thread cannot delay it) and then raises
+  // onArmedPause.  Arming again moves it; play, pause, stop, a seek, a rate
+  // change, close and a new medium disarm it.  False where the backend cannot
+  // (the caller then pauses by itself).
+  virtual bool armPause(double seconds) { (void)seconds; return false; }
+  virtual void disarmPause() {}
+
   // Events, raised on the user-interface thread.
+  // The armed pause was carried out; `seconds`: the position it paused at.
+  std::function<void(double seconds)> onArmedPause;
   std::function<void(int newState)> onOpenStateChange;
   std::function<void()> onStatusChange;
   std::function<void(int button, int shiftState, int x, int y)> onClick;

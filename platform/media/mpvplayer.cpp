@@ -130,6 +130,7 @@ MpvPlayer::MpvPlayer(bool nullAudio, QObject* parent) : QObject(parent) {
 }
 
 MpvPlayer::~MpvPlayer() {
+  shot_.reset();  // its thread calls into mpv
   if (mpv_) {
     mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
     if (render_) {
@@ -153,9 +154,11 @@ void MpvPlayer::command(std::initializer_list<const char*> args, bool mustWork) 
 }
 
 void MpvPlayer::setFlag(const char* name, bool on) {
+  const bool pause = std::strcmp(name, "pause") == 0;
+  if (pause) cancelShot();
   int v = on ? 1 : 0;
   const int rc = mpv_set_property(mpv_, name, MPV_FORMAT_FLAG, &v);
-  if (std::strcmp(name, "pause") == 0) forgetKnown();
+  if (pause) forgetKnown();
   if (rc < 0) throw MediaError(std::string(name) + ": " + mpv_error_string(rc));
 }
 
@@ -165,6 +168,7 @@ void MpvPlayer::setFlag(const char* name, bool on) {
 // kPositionReuse (the timer's handlers ask for it several times per tick),
 // while paused once per kPausedPositionReuse.
 bool MpvPlayer::paused() const {
+  if (shotPaused_) return true;
   if (!known_.paused) known_.paused = getFlag("pause");
   return *known_.paused;
 }
@@ -210,6 +214,71 @@ double MpvPlayer::getDouble(const char* name, double fallback) const {
 bool MpvPlayer::getFlag(const char* name) const {
   int v = 0;
   return mpv_get_property(mpv_, name, MPV_FORMAT_FLAG, &v) >= 0 && v;
+}
+
+// ---- the armed pause -----------------------------------------------------------
+
+// The moment playback reaches `seconds` is reckoned from the position now
+// (carried between mpv's steps, see PositionClock) at the rate; each new
+// arming (every poll) reckons it again from a newer reading.
+bool MpvPlayer::armPause(double seconds) {
+  if (!loaded_ || eof_ || seekTarget_ || paused() || !std::isfinite(seconds)) return false;
+  double p = 0;
+  if (!currentPosition(p)) return false;
+  const double r = rate();
+  const auto now = std::chrono::steady_clock::now();
+  if (!shot_)
+    shot_ = std::make_unique<PauseShot>(
+        [this] {
+          int v = 1;
+          mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &v);
+          shotPaused_ = true;
+        },
+        [this](uint64_t g, PauseShot::Clock::duration late) {
+          {
+            std::lock_guard<std::mutex> lk(shotMutex_);
+            shotLate_ = std::chrono::duration<double>(late).count();
+          }
+          QMetaObject::invokeMethod(this, [this, g] { armedPauseDone(g); }, Qt::QueuedConnection);
+        });
+  shotPosition_ = seconds;
+  const double rest = std::max(0.0, (seconds - p) / r);
+  shotGeneration_ = shot_->arm(
+      now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(rest)));
+  return true;
+}
+
+// A pause already carried out is still reported.
+void MpvPlayer::disarmPause() {
+  if (shot_) shot_->disarm();
+  if (!shotPaused_) shotGeneration_ = 0;
+}
+
+// Our own command wins over an armed pause: none comes after this, and one
+// already carried out is not reported.
+void MpvPlayer::cancelShot() {
+  if (shot_) shot_->disarm();
+  shotGeneration_ = 0;
+  shotPaused_ = false;
+}
+
+void MpvPlayer::armedPauseDone(uint64_t generation) {
+  if (generation == 0 || generation != shotGeneration_) return;
+  shotGeneration_ = 0;
+  double late = 0;
+  {
+    std::lock_guard<std::mutex> lk(shotMutex_);
+    late = shotLate_;
+  }
+  const double heard = shotPosition_ + std::max(0.0, late) * rate();
+  forgetKnown();
+  shotPaused_ = false;
+  clock_.restart();
+  // A picture's own position paused is its frame's, up to a frame before
+  // where the sound stopped (see pause()).
+  if (frameClock_) pausedAt_ = heard;
+  notifyChanges();
+  if (onArmedPause) onArmedPause(heard);
 }
 
 // ---- opening ----------------------------------------------------------------
@@ -281,6 +350,7 @@ std::vector<std::string> MpvPlayer::cdTracks(const std::string& drive) {
 }
 
 void MpvPlayer::close() {
+  cancelShot();
   command({"stop"}, false);
   url_.clear();
   pausedAt_.reset();
@@ -447,6 +517,7 @@ void MpvPlayer::setCurrentPosition(double seconds) {
     return;
   }
   if (!loaded_) return;
+  cancelShot();
   const std::string t = secondsText(seconds);
   command({"seek", t.c_str(), "absolute+exact"});
   clock_.restart();
@@ -484,6 +555,7 @@ double MpvPlayer::rate() const {
 void MpvPlayer::setRate(double r) {
   if (!(r > 0) || !std::isfinite(r)) throw MediaError("invalid rate");
   r = std::clamp(r, 0.01, 100.0);
+  cancelShot();
   const int rc = mpv_set_property(mpv_, "speed", MPV_FORMAT_DOUBLE, &r);
   forgetKnown();
   if (rc < 0) throw MediaError("rate could not be set");

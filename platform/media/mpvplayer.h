@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/media/mediaplayer.h"
+#include "platform/media/pauseshot.h"
 #include "platform/media/positionclock.h"
 #include "platform/media/videowidget.h"
 
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 struct mpv_handle;
@@ -70,6 +73,8 @@ class MpvPlayer : public QObject, public MediaPlayer {
   VideoWidget* videoView() const { return view_; }
   std::string lastError() const override { return lastError_; }
   std::string decoderLog() const override { return decoderLog_; }
+  bool armPause(double seconds) override;
+  void disarmPause() override;
 
   // Frames shown in the video widget since the start (tests, diagnostics).
   int framesShown() const { return framesShown_; }
@@ -100,6 +105,8 @@ class MpvPlayer : public QObject, public MediaPlayer {
   void followClockSteps(bool on);
   void readAtFrame();
   void updateVideoSize();
+  void armedPauseDone(uint64_t generation);
+  void cancelShot();
 
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
@@ -147,6 +154,16 @@ class MpvPlayer : public QObject, public MediaPlayer {
   int width_ = 0, height_ = 0, dwidth_ = 0, dheight_ = 0;
   double duration_ = 0;
   int chapters_ = 0;
+
+  // The armed pause (armPause): its thread, made on first use; the position
+  // it pauses at and how far playback goes on after the moment by the
+  // clock, for the position reported after it.
+  std::unique_ptr<PauseShot> shot_;
+  uint64_t shotGeneration_ = 0;
+  double shotPosition_ = 0;
+  std::mutex shotMutex_;            // guards shotLate_
+  double shotLate_ = 0;             // seconds the pause came after its moment
+  std::atomic<bool> shotPaused_{false};  // paused by the shot, not yet seen here
 
   int lastPlayState_ = -1;
   std::string lastStatus_;

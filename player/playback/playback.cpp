@@ -37,9 +37,13 @@ PlaybackController::PlaybackController(LessonModel& model, tl::MediaPlayer& play
   Timer1 = new QTimer(this);
   Timer1->setInterval(50);
   connect(Timer1, &QTimer::timeout, this, &PlaybackController::tick);
+  player_.onArmedPause = [this](double) { armedPauseDone(); };
 }
 
-PlaybackController::~PlaybackController() = default;
+PlaybackController::~PlaybackController() {
+  player_.onArmedPause = nullptr;
+  if (armedEnd_) player_.disarmPause();
+}
 
 bool PlaybackController::playerPosition(double& seconds) { return player_.currentPosition(seconds); }
 int PlaybackController::playerState() { return player_.playState(); }
@@ -133,11 +137,16 @@ tl::TimerInputs PlaybackController::inputs() const {
 }
 
 // The poll comes every interval; when the displayed cue ends before the next
-// one, a precise one-shot timer pauses there.  When it fires the position is
-// read again: a seek or a rate change in between gives a new answer.
+// one, the player is asked to pause there by itself (armed anew at every poll
+// from a newer position), so that a busy user-interface thread cannot delay
+// the pause; the timer learns of it afterwards (armedPauseDone).  A player
+// that cannot arm a pause gets a precise one-shot timer here instead; when it
+// fires the position is read again: a seek or a rate change in between gives
+// a new answer.
 void PlaybackController::followCueEnd() {
   if (!Timer1->isActive()) {
     if (endShot_) endShot_->stop();
+    disarmEnd();
     return;
   }
   double pos = 0;
@@ -145,6 +154,12 @@ void PlaybackController::followCueEnd() {
   const tl::TimerInputs in = inputs();
   const tl::EndShot s = maintimer_.endShot(in, player_.playState() == tl::ps_playing, pos, player_.rate(),
                                            Timer1->interval());
+  if (s.kind != tl::EndShot::Arm) disarmEnd();
+  if (s.kind == tl::EndShot::Arm && player_.armPause((double)s.end / 10000.0)) {
+    armedEnd_ = s.end;
+    if (endShot_) endShot_->stop();
+    return;
+  }
   if (s.kind == tl::EndShot::Pause) {
     if (endShot_) endShot_->stop();
     maintimer_.pauseAtEnd(in, s.end);
@@ -170,6 +185,29 @@ void PlaybackController::followCueEnd() {
   }
 }
 
+// A player that already paused at the end keeps its report coming: the end
+// stays known until then.
+void PlaybackController::disarmEnd() {
+  if (!armedEnd_) return;
+  player_.disarmPause();
+  if (player_.playState() == tl::ps_playing) armedEnd_.reset();
+}
+
+// The player paused at the armed end: the timer takes it as reached while
+// playing and pauses there by its rule (the hold, the toggle's state).  Where
+// the rule no longer pauses there (changed since the last poll), playback
+// goes on.
+void PlaybackController::armedPauseDone() {
+  if (!armedEnd_) return;
+  const tl::ttime end = *armedEnd_;
+  armedEnd_.reset();
+  timerPaused_ = false;
+  maintimer_.pauseAtEnd(inputs(), end, true);
+  if (!timerPaused_ && player_.playState() == tl::ps_paused) player_.play();
+  emit tickDone();
+  restIfIdle();
+}
+
 // ---- playing ----------------------------------------------------------------------
 
 bool PlaybackController::posplay(int32_t slot, tl::ttime t) {
@@ -189,6 +227,7 @@ void PlaybackController::seekAndPlay(tl::ttime t) {
 
 // The pause of the toggle and of the timer at a cue's end.
 void PlaybackController::pauseAtCueEnd() {
+  timerPaused_ = true;
   if (playWait_) playWait_->stop();
   L.playpaused = true;
   player_.pause();

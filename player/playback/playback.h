@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/lesson.h"
@@ -168,6 +169,11 @@ class PlaybackController : public QObject, private tl::TimerView, private tl::Na
   tl::MainTimer maintimer_;
   QTimer* Timer1 = nullptr;
   QTimer* endShot_ = nullptr;   // the precise pause at the displayed cue's end
+  // The cue end the player's armed pause stands for (players that can arm one).
+  std::optional<tl::ttime> armedEnd_;
+  bool timerPaused_ = false;    // pauseAtCueEnd ran (set while an armed pause is reported)
+  void armedPauseDone();
+  void disarmEnd();
   QTimer* playWait_ = nullptr;  // the bounded wait of playpause for the playing state
   qint64 playWaitStart_ = 0;
   bool movopened_ = false;

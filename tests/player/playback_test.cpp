@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,32 @@ TEST_F(Playback, PausesAtTheCueEndBetweenTwoPolls) {
   player.setPosition(2.0);  // the fake does not move by itself
   EXPECT_TRUE(tl::test::waitUntil([this] { return player.playState() == tl::ps_paused; }, 800));
   EXPECT_TRUE(model.lesson().playpaused);
+}
+
+// A player that pauses at an armed position by itself: the timer takes that
+// pause as its own (the toggle shows paused), and play goes on into the gap
+// without a second pause at the same end.
+TEST_F(Playback, AnArmedPauseIsTheTimersAndPausesOnce) {
+  player.setArmsPauses(true);
+  openPlaying(60);
+  player.setPosition(1.5);
+  pb.tick();
+  ASSERT_EQ(model.lesson().cursub, 1);
+  player.setPosition(1.97);
+  pb.tick();
+  ASSERT_EQ(player.armedAt(), std::optional<double>(2.0));
+  player.advance(0.05);
+  EXPECT_EQ(player.position(), 2.0);
+  EXPECT_EQ(player.playState(), tl::ps_paused);
+  EXPECT_TRUE(model.lesson().playpaused);
+  pb.playpause();
+  ASSERT_EQ(player.playState(), tl::ps_playing);
+  for (int i = 0; i < 4; ++i) {
+    pb.tick();
+    player.advance(0.03);
+  }
+  EXPECT_EQ(player.playState(), tl::ps_playing);
+  EXPECT_EQ(std::count(player.log().begin(), player.log().end(), "armedPause 2"), 1);
 }
 
 // A saved resume position: the question is asked before anything plays, so
