@@ -45,9 +45,9 @@ class BasicWaveIn : public WaveIn {
   WaveHeader* frontHeader(bool wait);
   // The oldest queued header is done: taken off the queue, onData posted.
   // Headers done in a row reach the receiver in one posted call, in order.
-  // With post false the header waits for postCompleted(): a backend that
+  // With postNow false the header waits for postCompleted(): a backend that
   // fills several buffers at one wake-up hands them over with one call.
-  void completeFront(bool post = true);
+  void completeFront(bool postNow = true);
   // Posts the headers completed without posting, if any.
   void postCompleted();
   // True from the start of doStop() until the next doStart().
