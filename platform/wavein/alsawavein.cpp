@@ -8,7 +8,8 @@
 //
 // The period is long (about 46 ms) so that the sound server, the capture
 // thread and the receiver wake about 22 times a second rather than once per
-// small buffer: four buffers of 11.6 ms are filled and handed over together.
+// small buffer: four buffers of 11.6 ms are filled and handed over together,
+// in one posted call per wake-up.
 #include "platform/wavein/basicwavein.h"
 
 #include <alsa/asoundlib.h>
@@ -206,7 +207,10 @@ class AlsaWaveIn final : public BasicWaveIn {
         if (n <= 0) break;
         avail -= n;
       }
+      // The buffers filled at this wake-up reach the receiver together.
+      postCompleted();
     }
+    postCompleted();
   }
 
   // Reads up to `frames` into the oldest queued buffer (or drops them when
@@ -214,7 +218,7 @@ class AlsaWaveIn final : public BasicWaveIn {
   snd_pcm_sframes_t readSome(snd_pcm_uframes_t frames) {
     WaveHeader* h = frontHeader(false);
     while (h && h->bufferLength - h->bytesRecorded < blockAlign_) {
-      completeFront();
+      completeFront(false);
       h = frontHeader(false);
     }
     char* dst;
@@ -234,7 +238,7 @@ class AlsaWaveIn final : public BasicWaveIn {
     }
     if (h) {
       h->bytesRecorded += uint32_t(n) * blockAlign_;
-      if (h->bufferLength - h->bytesRecorded < blockAlign_) completeFront();
+      if (h->bufferLength - h->bytesRecorded < blockAlign_) completeFront(false);
     }
     return n;
   }

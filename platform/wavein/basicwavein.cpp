@@ -169,7 +169,7 @@ WaveHeader* BasicWaveIn::frontHeader(bool wait) {
   return queue_.empty() ? nullptr : queue_.front();
 }
 
-void BasicWaveIn::completeFront() {
+void BasicWaveIn::completeFront(bool postNow) {
   std::shared_ptr<Mailbox> box;
   {
     std::lock_guard lk(m_);
@@ -181,10 +181,34 @@ void BasicWaveIn::completeFront() {
     if (!box || !box->onData) return;
     std::lock_guard bl(box->m);
     box->done.push_back(h);
+    if (!postNow) {
+      box->held = true;
+      return;
+    }
+    box->held = false;
     if (box->posted) return;  // the call already on its way takes this one too
     box->posted = true;
   }
-  // One wake-up of the receiver's thread for every header done meanwhile.
+  postMailbox(box);
+}
+
+void BasicWaveIn::postCompleted() {
+  std::shared_ptr<Mailbox> box;
+  {
+    std::lock_guard lk(m_);
+    box = mailbox_;
+    if (!box) return;
+    std::lock_guard bl(box->m);
+    if (!box->held) return;
+    box->held = false;
+    if (box->posted || box->done.empty()) return;
+    box->posted = true;
+  }
+  postMailbox(box);
+}
+
+// One wake-up of the receiver's thread for every header done meanwhile.
+void BasicWaveIn::postMailbox(const std::shared_ptr<Mailbox>& box) {
   post([box] {
     std::deque<WaveHeader*> done;
     {

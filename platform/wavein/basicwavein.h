@@ -45,13 +45,19 @@ class BasicWaveIn : public WaveIn {
   WaveHeader* frontHeader(bool wait);
   // The oldest queued header is done: taken off the queue, onData posted.
   // Headers done in a row reach the receiver in one posted call, in order.
-  void completeFront();
+  // With postNow false the header waits for postCompleted(): a backend that
+  // fills several buffers at one wake-up hands them over with one call.
+  void completeFront(bool postNow = true);
+  // Posts the headers completed without posting, if any.
+  void postCompleted();
   // True from the start of doStop() until the next doStart().
   bool stopRequested() const;
   const WaveFormat& format() const { return format_; }
 
  private:
   void post(std::function<void()> fn);
+  struct Mailbox;
+  void postMailbox(const std::shared_ptr<Mailbox>& box);
 
   mutable std::mutex m_;
   std::condition_variable cv_;
@@ -68,6 +74,7 @@ class BasicWaveIn : public WaveIn {
     std::mutex m;
     std::deque<WaveHeader*> done;
     bool posted = false;
+    bool held = false;  // done headers wait for postCompleted()
     std::function<void(WaveHeader*)> onData;
   };
   std::shared_ptr<Mailbox> mailbox_;

@@ -51,14 +51,14 @@ Result FakeWaveIn::close() {
   return BasicWaveIn::close();
 }
 
-bool FakeWaveIn::fill() {
+bool FakeWaveIn::fill(bool postNow) {
   if (!isStarted()) return false;
   WaveHeader* h = frontHeader(false);
   if (!h) return false;
   ++filled_;
   for (uint32_t k = 0; k < h->bufferLength; ++k) h->data[k] = patternByte(filled_, k);
   h->bytesRecorded = h->bufferLength;
-  completeFront();
+  completeFront(postNow);
   return true;
 }
 

@@ -42,8 +42,10 @@ class FakeWaveIn : public BasicWaveIn {
 
   // Completes the oldest queued buffer while started: byte k of the n-th
   // filled buffer (1-based) becomes (n + k) & 0xFF.  False when not started
-  // or nothing is queued.
-  bool fill();
+  // or nothing is queued.  With postNow false the buffer is held back, as the
+  // real device holds what it fills at one wake-up, until postFilled().
+  bool fill(bool postNow = true);
+  void postFilled() { postCompleted(); }
   int filledCount() const { return filled_; }
   int count(const std::string& call) const;
 

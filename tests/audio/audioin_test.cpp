@@ -185,6 +185,28 @@ TEST(AudioIn, BuffersFilledTogetherAreHandedOverInOrder) {
   EXPECT_FALSE(r.in->DeviceOpen());
 }
 
+// The real device holds the buffers it fills at one wake-up and hands them
+// over in one call: nothing before that call, all of them in order after it.
+TEST(AudioIn, BuffersHeldToTheEndOfAWakeUpArriveTogether) {
+  Rec r;
+  ASSERT_TRUE(r.in->Start());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.fake->fill(false));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(r.got.empty());
+  r.fake->postFilled();
+  r.fake->postFilled();  // nothing more held: no second call
+  QCoreApplication::processEvents();
+  ASSERT_EQ(r.got.size(), 3u);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(r.firstByte[n], FakeWaveIn::patternByte(n + 1, 0));
+  // A buffer posted at once after held ones takes them along, in order.
+  ASSERT_TRUE(r.fake->fill(false));
+  ASSERT_TRUE(r.fake->fill());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(r.got.size(), 5u);
+  for (int n = 3; n < 5; ++n) EXPECT_EQ(r.firstByte[n], FakeWaveIn::patternByte(n + 1, 0));
+  r.in->Stop();
+}
+
 TEST(AudioIn, SecondStartIsRefusedAndTheFirstGoesOn) {
   Rec r;
   ASSERT_TRUE(r.in->Start());
