@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "memcount.h"
@@ -32,6 +31,7 @@
 #include "core/wordrecord.h"
 #include "core/wordreview.h"
 #include "platform/paths/files.h"
+#include "wordfiles.h"
 
 namespace {
 
@@ -39,25 +39,6 @@ namespace fs = std::filesystem;
 using namespace tl::word;
 
 const Stamp kNow{2026, 12, 1, 12, 0, 0};
-
-// A word.csv of about `mb` megabytes: registrations of many works, in no
-// order, a third of them due on kNow.
-std::string makeWordFile(size_t mb) {
-  std::mt19937 rnd(7);
-  std::string s;
-  s.reserve(mb << 20);
-  for (int k = 0; s.size() < (mb << 20); ++k) {
-    const int work = (int)(rnd() % 300);
-    const Stamp when{2026, 1 + (int)(rnd() % 11), 1 + (int)(rnd() % 28), 9, 30, 0};
-    std::string line = buildLine("Episode " + std::to_string(work) + ".srt", (int32_t)(rnd() % 2000) * 2 + 1,
-                                 "word" + std::to_string(rnd() % 100000), "\x92\x50\x8C\xEA\x82\xCC\x96\xF3",
-                                 "A sentence with the word in it, number " + std::to_string(k), when);
-    line.back() = (char)('0' + rnd() % 5);
-    s += line;
-    s += "\r\n";
-  }
-  return s;
-}
 
 std::string benchPath(const std::string& what, size_t mb) {
   const fs::path dir = fs::temp_directory_path() / ("bench_word_" + std::to_string(::getpid()) + "_" + what +
@@ -69,7 +50,7 @@ std::string benchPath(const std::string& what, size_t mb) {
 void BM_Register(benchmark::State& state) {
   const size_t mb = (size_t)state.range(0);
   const std::string path = benchPath("reg", mb);
-  const std::string bytes = makeWordFile(mb);
+  const std::string bytes = tl::bench::makeWordFile(mb, 2026);
   tl::paths::atomicWriteFile(path, bytes);
   const std::string line = buildLine("New.srt", 11, "register", "\x93\x6F\x98\x5E", "A new word", kNow);
   long long peak = 0;
@@ -88,7 +69,7 @@ BENCHMARK(BM_Register)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 void BM_ReviewStart(benchmark::State& state) {
   const size_t mb = (size_t)state.range(0);
   const std::string path = benchPath("start", mb);
-  const std::string bytes = makeWordFile(mb);
+  const std::string bytes = tl::bench::makeWordFile(mb, 2026);
   tl::paths::atomicWriteFile(path, bytes);
   long long peak = 0;
   for (auto _ : state) {
@@ -110,7 +91,7 @@ BENCHMARK(BM_ReviewStart)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iter
 void BM_ReviewSave(benchmark::State& state) {
   const size_t mb = (size_t)state.range(0);
   const std::string path = benchPath("save", mb);
-  const std::string bytes = makeWordFile(mb);
+  const std::string bytes = tl::bench::makeWordFile(mb, 2026);
   long long peak = 0;
   int64_t answered = 0;
   for (auto _ : state) {

@@ -17,12 +17,12 @@
 #include <QTimer>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <unistd.h>
 
 #include "benchsupport.h"
 #include "core/wordrecord.h"
 #include "platform/paths/files.h"
+#include "wordfiles.h"
 #include "platform/paths/paths.h"
 #include "player/words/wordtest.h"
 #include "support/quiethost.h"
@@ -31,22 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tl::word;
-
-std::string makeWordFile(size_t mb) {
-  std::mt19937 rnd(7);
-  std::string s;
-  s.reserve(mb << 20);
-  for (int k = 0; s.size() < (mb << 20); ++k) {
-    const Stamp when{2020, 1 + (int)(rnd() % 11), 1 + (int)(rnd() % 28), 9, 30, 0};
-    std::string line = buildLine("Episode " + std::to_string(rnd() % 300) + ".srt", (int32_t)(rnd() % 2000) * 2 + 1,
-                                 "word" + std::to_string(rnd() % 100000), "\x92\x50\x8C\xEA\x82\xCC\x96\xF3",
-                                 "A sentence with the word in it, number " + std::to_string(k), when);
-    line.back() = (char)('0' + rnd() % 5);
-    s += line;
-    s += "\r\n";
-  }
-  return s;
-}
 
 // Runs click and waits until the window is no longer busy; the longest gap
 // between the ticks of a 5 ms timer meanwhile, and the whole time.
@@ -75,7 +59,7 @@ void BM_WordTestWindow(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("bench_wordtest_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   tl::paths::setExedirForTests(dir.string() + "/");
-  const std::string bytes = makeWordFile(mb);
+  const std::string bytes = tl::bench::makeWordFile(mb, 2020);
   auto host = std::make_shared<tl::test::QuietHost>();
   double startGap = 0, startTotal = 0, saveGap = 0, saveTotal = 0;
   for (auto _ : state) {
