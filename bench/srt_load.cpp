@@ -23,7 +23,7 @@
 //
 //                  ae8dcce          c13c3dc          now
 //   10 000       7.45x / 8.79x    5.53x / 6.86x    3.96x / 5.29x
-//   100 000      7.24x / 8.57x    5.36x / 6.70x    3.96x / 5.29x0
+//   100 000      7.24x / 8.57x    5.36x / 6.70x    3.96x / 5.29x
 //   1 000 000    7.01x / 8.34x    5.34x / 6.67x    3.88x / 5.21x
 //
 // c13c3dc: the letter states a byte each.  Now: memos, sentence
