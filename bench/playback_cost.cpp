@@ -14,6 +14,23 @@
 // span, that our subtitles were shown (the title names demo.srt) and that
 // the picture stood still while paused.  Every round is printed with the
 // machine's load; the figures are medians over the rounds.
+//
+// Figures (7 rounds, quiet 8-core machine, load 0.03-4.3):
+//   no sound server: ratio median 1.08 (rounds 0.98-1.23), paused 0.01 %,
+//     resident 1.35x mpv's
+//   sound server:    ratio median 1.60 (rounds 1.48-1.65), paused 0.36 %
+//     (0.34-0.39), resident 1.38x (1.37-1.38)
+// Where the difference goes with a sound server, per thread over 10 s of
+// playback (percent of a core): ours 9.6 against mpv's 6.3.  The UI thread
+// 3.4-3.7 (3.2 without a sound server), the player's sound-server loop 1.3,
+// its core 1.2, its sound output 0.4, a second sound-server loop and a
+// second thread of ours 0.2 each (most likely the recorder's).  mpv alone with
+// the same sound server: its sound-server loop 0.1 with pulse-latency-hacks
+// off, 0.9 with them on (its core 1.2 / 1.5): the raw-timing latency that
+// keeps the pause on the sound costs about 1.1 % of a core by itself.  The
+// 0.4 more in our player's loop most likely comes from our own position
+// reads (the timer's polls and the recorder's ~86 buffers a second), each a
+// round trip to the sound server with those hacks on.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
