@@ -33,11 +33,12 @@
 //     0.3-6 ms after its moment in 22 of 23 traced pauses, 19.5 ms in one.
 // The same build on a quiet machine of its own (8 cores, load 0.1-0.6), 10
 // rounds a medium: wav 78 stops, mkv 79, 0 double, 0 early, 0 late, stops
-// +0.7 .. +5.9 ms (one -2.4), median +1.8 ms; every resume within 5 ms; the
-// program's reading from 5.7 ms before the sound's stop to 2.7 ms after.  Loaded (stress-ng,
-// load 4.6-8.3), 3 rounds each: 0 double, 0 early, 0 late, +0.7 .. +6.4 ms.
-// Four pauses of the 286 (at 11.4 s and 30.7 s) could not be lined up with
-// the source (match 0.59-0.71); the program read each 0.3-2.6 ms after the end.
+// +0.7 .. +5.9 ms (one -2.4), median +1.9 (wav) / +1.7 ms (mkv); every
+// resume within 5 ms; the program's reading from 5.7 ms before the sound's
+// stop to 2.7 ms after.  Loaded (stress-ng, load 4.6-8.3), 3 rounds each:
+// 0 double, 0 early, 0 late, +0.7 .. +6.4 ms.  Four pauses of the 286 (at
+// 11.4 s and 30.7 s) could not be lined up with the source (match
+// 0.59-0.71); the program read each 0.3-2.6 ms after the end.
 //
 // Goal: every cue end pauses once, the sound stopping within -3..+10 ms of
 // it (no early stop, none later than 20 ms on a loaded machine); playback
