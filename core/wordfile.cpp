@@ -61,6 +61,10 @@ std::string readFailure(const std::string& reason) {
   return "登録単語ファイル「word.csv」を読めませんでした\n" + reason;
 }
 
+std::string saveFailure(const std::string& reason) {
+  return "登録単語ファイル「word.csv」を保存できませんでした\n" + reason;
+}
+
 }  // namespace
 
 std::string WordFile::fromAnsi(const std::string& text932) const {
@@ -82,41 +86,6 @@ std::string WordFile::bytes() const {
 }
 
 std::string wordPath(const std::string& exedir) { return exedir + "word.csv"; }
-
-bool parseWordFile(const std::string& bytes, WordFile& out, std::string* err) {
-  out = WordFile{};
-  std::string body = bytes;
-  const bool utf16 = body.size() >= 2 && ((body[0] == '\xFF' && body[1] == '\xFE') ||
-                                          (body[0] == '\xFE' && body[1] == '\xFF'));
-  if (utf16) {
-    if (err) *err = readFailure("UTF-16 のファイルは読めません。シフトJIS(CP932)かUTF-8で保存し直してください");
-    return false;
-  }
-  if (body.find('\0') != std::string::npos) {
-    if (err) *err = readFailure("テキストファイルではありません（NUL 文字を含んでいます）");
-    return false;
-  }
-  if (body.compare(0, 3, kBom) == 0) {
-    out.enc = Encoding::Utf8Bom;
-    body.erase(0, 3);
-  } else {
-    bool nonAscii = false;
-    if (validUtf8(body, &nonAscii) && nonAscii) out.enc = Encoding::Utf8;
-  }
-  size_t i = 0, start = 0, n = body.size();
-  while (i < n) {
-    char c = body[i];
-    if (c == '\r' || c == '\n') {
-      out.lines.push_back(body.substr(start, i - start));
-      i += (c == '\r' && i + 1 < n && body[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < n) out.lines.push_back(body.substr(start));
-  return true;
-}
 
 namespace {
 
@@ -144,16 +113,22 @@ void findLines(const std::string& text, size_t from, std::vector<std::pair<size_
   if (start < n) at.emplace_back(start, n - start);
 }
 
+// A string per line of the block.
+void linesOf(const WordLines& l, WordFile& out) {
+  out.enc = l.enc;
+  out.lines.reserve(l.size());
+  for (size_t i = 0; i < l.size(); ++i) out.lines.emplace_back(l.line(i));
+}
+
 }  // namespace
 
 bool parseWordLines(std::string&& bytes, WordLines& out, std::string* err) {
   out = WordLines{};
-  // The refusals and the encoding as parseWordFile finds them, without a copy.
   const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
                                            (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
   if (utf16) {
-    WordFile refused;
-    return parseWordFile(bytes.substr(0, 2), refused, err);
+    if (err) *err = readFailure("UTF-16 のファイルは読めません。シフトJIS(CP932)かUTF-8で保存し直してください");
+    return false;
   }
   if (std::memchr(bytes.data(), '\0', bytes.size())) {
     if (err) *err = readFailure("テキストファイルではありません（NUL 文字を含んでいます）");
@@ -172,21 +147,16 @@ bool parseWordLines(std::string&& bytes, WordLines& out, std::string* err) {
   return true;
 }
 
-bool readWordLines(const std::string& path, WordLines& out, std::string* err) {
-  out = WordLines{};
-  if (!recoverAppend(path, err)) return false;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
-  std::string bytes, why;
-  if (!paths::readFile(path, bytes, &why)) {
-    if (err) *err = readFailure(why);
-    return false;
-  }
-  return parseWordLines(std::move(bytes), out, err);
+bool parseWordFile(const std::string& bytes, WordFile& out, std::string* err) {
+  out = WordFile{};
+  WordLines l;
+  if (!parseWordLines(std::string(bytes), l, err)) return false;
+  linesOf(l, out);
+  return true;
 }
 
-bool readWordFile(const std::string& path, WordFile& out, std::string* err, bool* missing) {
-  out = WordFile{};
+bool readWordLines(const std::string& path, WordLines& out, std::string* err, bool* missing) {
+  out = WordLines{};
   if (missing) *missing = false;
   if (!recoverAppend(path, err)) return false;
   struct stat st;
@@ -199,13 +169,21 @@ bool readWordFile(const std::string& path, WordFile& out, std::string* err, bool
     if (err) *err = readFailure(why);
     return false;
   }
-  return parseWordFile(bytes, out, err);
+  return parseWordLines(std::move(bytes), out, err);
+}
+
+bool readWordFile(const std::string& path, WordFile& out, std::string* err, bool* missing) {
+  out = WordFile{};
+  WordLines l;
+  if (!readWordLines(path, l, err, missing)) return false;
+  linesOf(l, out);
+  return true;
 }
 
 bool writeWordFile(const std::string& path, const WordFile& f, std::string* err) {
   std::string why;
   if (paths::atomicWriteFile(path, f.bytes(), &why)) return true;
-  if (err) *err = "登録単語ファイル「word.csv」を保存できませんでした\n" + why;
+  if (err) *err = saveFailure(why);
   return false;
 }
 
@@ -218,10 +196,6 @@ void appendStep(int n) {
 
 std::string appendMarkPath(const std::string& path) {
   return paths::parentDir(path) + "/." + paths::fileName(path) + ".tallisen-append";
-}
-
-std::string saveFailure(const std::string& reason) {
-  return "登録単語ファイル「word.csv」を保存できませんでした\n" + reason;
 }
 
 std::string sysReason(const char* what, const std::string& path) {

@@ -51,9 +51,10 @@ std::string wordPath(const std::string& exedir);
 // refused.
 bool parseWordFile(const std::string& bytes, WordFile& out, std::string* err);
 
-// The same rules, keeping the bytes (moved in) as they are.
+// The same rules, keeping the bytes (moved in) as they are; parseWordFile
+// and readWordFile are these with a string made of each line.
 bool parseWordLines(std::string&& bytes, WordLines& out, std::string* err);
-bool readWordLines(const std::string& path, WordLines& out, std::string* err);
+bool readWordLines(const std::string& path, WordLines& out, std::string* err, bool* missing = nullptr);
 
 // Reads the file; a missing file gives an empty one (*missing set when given).
 // False with the reason when it exists but cannot be read, or is refused.

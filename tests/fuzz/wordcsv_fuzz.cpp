@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)tl::word::ankiExport(f);
   (void)tl::word::pssExport(f);
-  // The word test's reader (one block, the place of each line) and its
-  // sort without copies find the same lines in the same order.
+  // The word test's block of lines (the same reader, without a string per
+  // line) and its sort without copies give the plain sort's order.
   tl::word::WordLines block;
   if (!tl::word::parseWordLines(std::string(bytes), block, nullptr) || block.enc != f.enc ||
       block.size() != f.lines.size())
