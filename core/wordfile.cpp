@@ -65,15 +65,18 @@ std::string saveFailure(const std::string& reason) {
   return "登録単語ファイル「word.csv」を保存できませんでした\n" + reason;
 }
 
+// A text as stored in a file of either encoding, as 932 bytes.
+std::string storedToAnsi(bool utf8, const std::string& stored) { return utf8 ? cp::utf8ToAnsi(stored) : stored; }
+
 }  // namespace
 
 std::string WordFile::fromAnsi(const std::string& text932) const {
   return utf8() ? cp::ansiToUtf8(text932) : text932;
 }
 
-std::string WordFile::toAnsi(const std::string& stored) const {
-  return utf8() ? cp::utf8ToAnsi(stored) : stored;
-}
+std::string WordFile::toAnsi(const std::string& stored) const { return storedToAnsi(utf8(), stored); }
+
+std::string WordLines::toAnsi(const std::string& stored) const { return storedToAnsi(utf8(), stored); }
 
 std::string WordFile::bytes() const {
   std::string out;

@@ -39,6 +39,7 @@ struct WordLines {
   std::vector<std::pair<size_t, size_t>> at;    // each line's offset in text and length, in order
 
   bool utf8() const { return enc != Encoding::Cp932; }
+  std::string toAnsi(const std::string& stored) const;  // as WordFile::toAnsi
   size_t size() const { return at.size(); }
   std::string_view line(size_t i) const { return std::string_view(text).substr(at[i].first, at[i].second); }
 };

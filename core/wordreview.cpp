@@ -78,7 +78,7 @@ bool Review::start(const std::string& path, Mode mode, const std::string& curren
     Stamp when;
     if (!plainFields(file_.line(i), record, work, level, when) || (record && mode_ == Mode::CurrentWork && file_.utf8())) {
       const std::optional<Record> r = wordread(std::string(file_.line(i)));
-      record = r && (mode_ != Mode::CurrentWork || (work_ && toAnsi(r->work()) == *work_));
+      record = r && (mode_ != Mode::CurrentWork || (work_ && file_.toAnsi(r->work()) == *work_));
       if (record) level = r->level, when = r->when;
     } else if (record && mode_ == Mode::CurrentWork) {
       record = work_ && work == *work_;
@@ -108,7 +108,7 @@ void Review::release() {
 std::string Review::text(size_t i) const { return std::string(file_.line(i)); }
 
 bool Review::due(const Record& r, const Stamp& now) {
-  if (mode_ == Mode::CurrentWork && (!work_ || toAnsi(r.work()) != *work_)) return false;
+  if (mode_ == Mode::CurrentWork && (!work_ || file_.toAnsi(r.work()) != *work_)) return false;
   Due d = reviewAt(r.level, r.when, now);
   if (d.due) nextlevel_ = d.nextlevel;
   return d.due;
@@ -152,15 +152,15 @@ bool Review::save(std::string* err) {
   return true;
 }
 
-std::string Review::word() const { return record_ ? toAnsi(record_->wordText()) : std::string(); }
-std::string Review::translation() const { return record_ ? toAnsi(record_->trans()) : std::string(); }
+std::string Review::word() const { return record_ ? file_.toAnsi(record_->wordText()) : std::string(); }
+std::string Review::translation() const { return record_ ? file_.toAnsi(record_->trans()) : std::string(); }
 std::string Review::sentence() const {
-  return record_ ? sentenceForDisplay(toAnsi(record_->sentence())) : std::string();
+  return record_ ? sentenceForDisplay(file_.toAnsi(record_->sentence())) : std::string();
 }
 
 std::string Review::workLabel() const {
   if (!record_) return {};
-  std::string work = decodeWork(toAnsi(record_->work()));
+  std::string work = decodeWork(file_.toAnsi(record_->work()));
   const size_t dot = work.rfind('.');
   if (dot != std::string::npos) work.erase(dot);
   return work + " " + std::to_string((record_->slot + 1) / 2);
@@ -168,7 +168,7 @@ std::string Review::workLabel() const {
 
 bool Review::isWork(const std::string& srtname) const {
   return record_ && !srtname.empty() &&
-         toAnsi(record_->work()) == encodeWork(cp::utf8ToAnsi(srtname));
+         file_.toAnsi(record_->work()) == encodeWork(cp::utf8ToAnsi(srtname));
 }
 
 std::optional<ttime> replayTime(const Lesson& L, const Review& r, int32_t backmore, bool mediumOpen) {

@@ -14,7 +14,6 @@
 #include "core/lesson.h"
 #include "core/wordfile.h"
 #include "core/wordrecord.h"
-#include "platform/codepage/codepage.h"
 
 namespace tl::word {
 
@@ -66,7 +65,6 @@ class Review {
   bool due(const Record& r, const Stamp& now);
 
   std::string text(size_t i) const;  // line i of the sorted list as stored
-  std::string toAnsi(const std::string& stored) const { return file_.utf8() ? cp::utf8ToAnsi(stored) : stored; }
 
   // The file's bytes and its lines in the order of the review.  A deleted
   // line stays in the table (counted in removed_): a delete costs nothing
