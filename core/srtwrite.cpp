@@ -43,6 +43,19 @@ void appendCue(std::string& out, long long number, const std::string& start, tti
   out += "\r\n";
 }
 
+// What a write of a file's cues gives.
+struct Built {
+  std::string bytes;
+  // Numbers of cues changed without an own text whose file text held
+  // characters 932 lacks.
+  std::vector<long long> lost;
+  // Characters of edited cues that the code page cannot hold (each once),
+  // the first cue that has one (0: none) and the numbers of all such cues.
+  std::vector<std::string> unfit;
+  int32_t firstUnfit = 0;
+  std::vector<long long> unfitCues;
+};
+
 // The bytes of a file in the code page it was read with, or in UTF-8 when
 // the file is converted.  The layout and the 932 texts gather in a run that
 // is converted as a whole; an edited cue is written from its own text; a cue
@@ -53,9 +66,9 @@ class SrtOut {
   SrtOut(const Lesson& l, bool asUtf8)
       : l_(l), codepage_(asUtf8 ? 65001 : l.srtcodepage), srcpage_(l.srtcodepage) {
     if (l.srtbom || asUtf8) {
-      if (codepage_ == 65001) out_ = "\xEF\xBB\xBF";
-      if (codepage_ == 1200) out_ = "\xFF\xFE";
-      if (codepage_ == 1201) out_ = "\xFE\xFF";
+      if (codepage_ == 65001) b_.bytes = "\xEF\xBB\xBF";
+      if (codepage_ == 1200) b_.bytes = "\xFF\xFE";
+      if (codepage_ == 1201) b_.bytes = "\xFE\xFF";
     }
     own_ = !l.srtsource.empty() && rereadSrt(l, src_, nullptr, true) && src_.aligned &&
            src_.table.subtext.size() == l.subtext.size() && src_.spans.size() == l.subtext.size();
@@ -71,11 +84,11 @@ class SrtOut {
       appendCueLines(lines, edited->second);
       flush();
       std::vector<std::string> missing;
-      out_ += cp::fromUtf8(lines, codepage_, &missing);
+      b_.bytes += cp::fromUtf8(lines, codepage_, &missing);
       for (const auto& c : missing)
-        if (std::find(unfit_.begin(), unfit_.end(), c) == unfit_.end()) unfit_.push_back(c);
-      if (!missing.empty()) unfitCues_.push_back(number);
-      if (!missing.empty() && !firstUnfit_) firstUnfit_ = (int32_t)slot;
+        if (std::find(b_.unfit.begin(), b_.unfit.end(), c) == b_.unfit.end()) b_.unfit.push_back(c);
+      if (!missing.empty()) b_.unfitCues.push_back(number);
+      if (!missing.empty() && !b_.firstUnfit) b_.firstUnfit = (int32_t)slot;
     } else if (span.first >= 0 && text == src_.table.subtext[slot] && wholeUnits(span)) {
       for (int32_t k = span.first; k <= span.last; ++k) {
         const auto [at, len] = src_.lines[k];
@@ -85,41 +98,33 @@ class SrtOut {
           flush();
           const std::string_view own = src_.body.substr(at, len);
           if (codepage_ == srcpage_)
-            out_.append(own);
+            b_.bytes.append(own);
           else
-            out_ += cp::fromUtf8(fileTextToUtf8(own, srcpage_), codepage_, nullptr);
+            b_.bytes += cp::fromUtf8(fileTextToUtf8(own, srcpage_), codepage_, nullptr);
         }
         run_ += "\r\n";
       }
     } else {
       appendCueLines(run_, text);
-      if (span.first >= 0 && heldMore(span)) lost_.push_back(number);
+      if (span.first >= 0 && heldMore(span)) b_.lost.push_back(number);
     }
     run_ += "\r\n";
   }
 
-  std::string finish() {
+  Built finish() {
     flush();
-    return std::move(out_);
+    return std::move(b_);
   }
-  // Numbers of cues changed without an own text whose file text held
-  // characters 932 lacks.
-  const std::vector<long long>& lost() const { return lost_; }
-  // Characters of edited cues that the code page cannot hold (each once),
-  // and the first cue that has one (0: none).
-  const std::vector<std::string>& unfit() const { return unfit_; }
-  int32_t firstUnfit() const { return firstUnfit_; }
-  const std::vector<long long>& unfitCues() const { return unfitCues_; }
 
  private:
   void flush() {
     if (run_.empty()) return;
     if (codepage_ == 0 || (cp::asciiIsItself(codepage_) && cp::isAscii(run_))) {
-      out_ += run_;
+      b_.bytes += run_;
     } else {
       bool ok = true;
       std::string bytes = cp::fromAnsi(run_, codepage_, &ok);
-      out_ += ok ? bytes : run_;
+      b_.bytes += ok ? bytes : run_;
     }
     run_.clear();
   }
@@ -146,10 +151,8 @@ class SrtOut {
   const int codepage_, srcpage_;
   SrtSource src_;
   bool own_ = false;
-  std::string out_, run_;
-  std::vector<long long> lost_, unfitCues_;
-  std::vector<std::string> unfit_;
-  int32_t firstUnfit_ = 0;
+  Built b_;
+  std::string run_;
 };
 
 // "1, 4, 9" (at most 20, then how many more).
@@ -209,26 +212,12 @@ std::string srtText(const Lesson& l) {
 
 namespace {
 
-struct Built {
-  std::string bytes;
-  std::vector<long long> lost;
-  std::vector<std::string> unfit;
-  int32_t firstUnfit = 0;
-  std::vector<long long> unfitCues;
-};
-
 Built build(const Lesson& l, bool asUtf8) {
   SrtOut out(l, asUtf8);
   const size_t count = std::min<size_t>(std::max<int32_t>(l.subcount, 0), l.subtext.size());
   for (size_t i = 1; i < count; i += 2)
     out.cue((long long)(i + 1) / 2, sec2str_3(notNegative(timeAt(l, i))), timeAt(l, i + 1), i);
-  Built b;
-  b.lost = out.lost();
-  b.unfit = out.unfit();
-  b.firstUnfit = out.firstUnfit();
-  b.unfitCues = out.unfitCues();
-  b.bytes = out.finish();
-  return b;
+  return out.finish();
 }
 
 // The first cue whose 932 text a load of bytes would not give back (0: none,
@@ -379,11 +368,7 @@ ExtractResult srtExtract(const Lesson& l, bool all, int top, int bottom, const s
       out.cue((i - top) / 2 + 1, start_text, timeAt(l, i + 1), i);
       ++r.cues;
     }
-    Built b;
-    b.lost = out.lost();
-    b.unfit = out.unfit();
-    b.bytes = out.finish();
-    return b;
+    return out.finish();
   };
   Built b = write(false);
   const bool utf8 = !b.unfit.empty();
