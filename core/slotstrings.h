@@ -89,21 +89,19 @@ class SlotTable {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, n_}; }
 
-  friend bool operator==(const SlotTable& a, const SlotTable& b) {
-    if (a.n_ != b.n_) return false;
-    for (size_t i = 0; i < a.n_; ++i)
-      if (!(a[i] == b[i])) return false;
-    return true;
-  }
-  friend bool operator==(const SlotTable& a, const std::vector<T>& b) {
-    if (a.n_ != b.size()) return false;
-    for (size_t i = 0; i < a.n_; ++i)
-      if (!(a[i] == b[i])) return false;
-    return true;
-  }
+  friend bool operator==(const SlotTable& a, const SlotTable& b) { return a.sameAs(b); }
+  friend bool operator==(const SlotTable& a, const std::vector<T>& b) { return a.sameAs(b); }
 
  private:
   bool dense(size_t i) const { return kCuesDense && (i & 1) == 1 && i < n_; }
+  // Slot by slot against a table or a vector.
+  template <class Other>
+  bool sameAs(const Other& b) const {
+    if (n_ != b.size()) return false;
+    for (size_t i = 0; i < n_; ++i)
+      if (!((*this)[i] == b[i])) return false;
+    return true;
+  }
   static const T& none() {
     static const T empty;
     return empty;
