@@ -162,10 +162,12 @@ struct WaveLabel {
   bool rightAligned = false;
   int fontSize = 0;   // 0: the view's own
   WaveColor color = WaveColor::White;
+  bool operator==(const WaveLabel&) const = default;
 };
 struct WaveMarker {
   int x = 0;
   WaveColor color = WaveColor::Yellow;
+  bool operator==(const WaveMarker&) const = default;
 };
 struct WavePicture {
   bool visible = false;           // nothing but black when false
@@ -174,6 +176,7 @@ struct WavePicture {
   int replayLine = -1;            // x, or -1
   std::vector<WaveMarker> markers;
   std::vector<WaveLabel> labels;
+  bool operator==(const WavePicture&) const = default;
 };
 
 // Text measures of the view's font (width of a 932 text at a font size; the

@@ -149,7 +149,20 @@ void Panel5::waveResetIfOutside(tl::ttime t) {
 }
 
 void Panel5::repaintWave() {
-  if (isVisible()) p_wav1->update();
+  if (!isVisible()) return;
+  if (shown_ && *shown_ == shownNow()) return;
+  p_wav1->update();
+}
+
+Panel5::Shown Panel5::shownNow() {
+  Shown s;
+  s.size = p_wav1->size();
+  s.running = wave.wavrun && host_->options().playwav;
+  if (!s.running || s.size.isEmpty()) return s;
+  s.pic = picture();
+  s.nowx = wave.nowx;
+  s.posx = wave.posx;
+  return s;
 }
 
 void Panel5::p_wav1MouseDown(int x, int) {
@@ -193,12 +206,13 @@ tl::WavePicture Panel5::picture() {
 
 void Panel5::p_wav1Paint(QPainter& p) {
   const int W = p_wav1->width(), H = p_wav1->height();
+  shown_ = shownNow();
   if (W <= 0 || H <= 0) return;
-  if (!wave.wavrun || !host_->options().playwav) {
+  if (!shown_->running) {
     p.fillRect(0, 0, W, H, Qt::black);
     return;
   }
-  const tl::WavePicture pic = picture();
+  const tl::WavePicture& pic = shown_->pic;
   // The columns and marker lines go straight into an image (one pixel wide
   // vertical lines are slow through the painter); labels on top.
   if (canvas_.size() != QSize(W, H)) canvas_ = QImage(W, H, QImage::Format_RGB32);

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/lesson.h"
@@ -82,7 +83,8 @@ class Panel5 : public QWidget {
   void wavxshift(tl::ttime delta, int first, int last);
   // posplay: reset when t is outside the drawn part.
   void waveResetIfOutside(tl::ttime t);
-  // The main timer's repaint.
+  // The main timer's repaint: only when the picture changed since it was
+  // last painted (paused, it stands still).
   void repaintWave();
   void tb_wavsizeChange();
 
@@ -101,6 +103,16 @@ class Panel5 : public QWidget {
   WaveHost* host_;
   bool failureReported_ = false;
   QImage canvas_;
+  // What the box shows: its size, whether a picture runs, and the picture.
+  struct Shown {
+    QSize size;
+    bool running = false;
+    int nowx = 0, posx = 0;
+    tl::WavePicture pic;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shownNow();
+  std::optional<Shown> shown_;  // as last painted
   const QFontMetrics& metricsAt(int size) const;
   const QString& labelText(const std::string& ansi) const;
   mutable QFont font_;

@@ -197,6 +197,47 @@ TEST(WavePanel, DemoLessonPictureWithMarkers) {
   if (const char* out = std::getenv("TALLISEN_WAVE_SCREENSHOT")) img.save(QString::fromUtf8(out));
 }
 
+// The timer asks for a repaint every tick: a picture that stands still
+// (paused, the same position) is not painted again; one that moves is.
+TEST(WavePanel, TheTimersRepaintPaintsOnlyAPictureThatChanged) {
+  Rig r;
+  struct PaintCount : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  tl::loadSrtBytes("1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n", "/x/t.srt", 28591, "/d/", r.host.l);
+  r.panel.show();
+  r.panel.p_wav1->installEventFilter(&paints);
+  auto tick = [&] {
+    r.panel.repaintWave();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  };
+  r.host.pos = 1.0;
+  r.panel.N48Click(*r.rec);
+  for (int i = 0; i < 3; ++i) r.step();
+  tick();
+  const int playing = paints.n;
+  ASSERT_GE(playing, 1);
+  r.step();
+  tick();
+  EXPECT_EQ(paints.n, playing + 1);  // a new column
+  r.host.l.playpaused = true;
+  for (int i = 0; i < 3; ++i) {
+    r.step(false);
+    tick();
+  }
+  EXPECT_EQ(paints.n, playing + 1);  // paused: nothing new to paint
+  r.host.pos -= 0.5;                 // a seek while paused moves the replay line
+  r.step(false);
+  tick();
+  EXPECT_EQ(paints.n, playing + 2);
+  r.rec->Stop();
+}
+
 TEST(WaveMenu, StereoMixAndCd) {
   tl::FakeShell shell;
   std::vector<QString> msgs;
