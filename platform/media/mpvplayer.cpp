@@ -39,10 +39,6 @@ constexpr uint64_t kClockSteps = 1;
 // How long a position read stays good for another request.
 constexpr auto kPositionReuse = std::chrono::milliseconds(2);
 constexpr auto kPausedPositionReuse = std::chrono::milliseconds(200);
-// Once the clock carries the position (PositionClock), a read is kept this
-// long: the clock carries it on, and the readings that keep the clock right
-// come with the player's own steps (readAtFrame, the sound-only steps).
-constexpr auto kCarriedPositionReuse = std::chrono::milliseconds(100);
 
 // A picture's position is carried between its frames only when they come at
 // least this often: a slower one steps further than the clock may carry.
@@ -166,27 +162,22 @@ void MpvPlayer::setFlag(const char* name, bool on) {
   if (rc < 0) throw MediaError(std::string(name) + ": " + mpv_error_string(rc));
 }
 
-// Each property read stops mpv's core thread while it runs on ours, and the
-// sound's position is a round trip to the sound server besides.  The pause
-// flag and the speed change only by our own commands or with an event, so
-// they are read once after each change; the position is read at most once
-// per kPositionReuse (the timer's handlers ask for it several times per
-// tick), once per kCarriedPositionReuse while the clock carries it (the
-// timer's polls and the recorder's buffers, some 40 a second, then cost no
-// read), while paused once per kPausedPositionReuse.
+// Each property read waits for mpv's core thread.  The pause flag and the
+// speed change only by our own commands or with an event, so they are read
+// once after each change; the position is read at most once per
+// kPositionReuse (the timer's handlers ask for it several times per tick),
+// while paused once per kPausedPositionReuse.
 bool MpvPlayer::paused() const {
   if (shotPaused_) return true;
   if (!known_.paused) known_.paused = getFlag("pause");
   return *known_.paused;
 }
 
-bool MpvPlayer::rawPosition(double& t, double& age) const {
+bool MpvPlayer::rawPosition(double& t) const {
   const auto now = std::chrono::steady_clock::now();
   // Paused, the position moves only by our own commands, which forget it, or
   // with a restart, which forgets it too; it may still settle for a moment.
-  const auto reuse = known_.paused && *known_.paused ? kPausedPositionReuse
-                     : clock_.carrying()            ? kCarriedPositionReuse
-                                                    : kPositionReuse;
+  const auto reuse = known_.paused && *known_.paused ? kPausedPositionReuse : kPositionReuse;
   if (!known_.position || now - known_.positionAt > reuse) {
     double v = 0;
     // A picture's own position is its frame's, which runs ahead of the sound
@@ -199,7 +190,6 @@ bool MpvPlayer::rawPosition(double& t, double& age) const {
     known_.positionAt = now;
   }
   t = *known_.position;
-  age = std::chrono::duration<double>(now - known_.positionAt).count();
   return true;
 }
 
@@ -502,8 +492,8 @@ bool MpvPlayer::currentPosition(double& seconds) const {
     seconds = *pausedAt_;
     return true;
   }
-  double t = 0, age = 0;
-  if (!rawPosition(t, age)) return false;
+  double t = 0;
+  if (!rawPosition(t)) return false;
   if (width_ > 0 && !frameClock_) {
     seconds = t;
     return true;
@@ -514,7 +504,7 @@ bool MpvPlayer::currentPosition(double& seconds) const {
   const bool running = !eof_ && !seekTarget_ && !paused();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  seconds = clock_.read(t, wall, running ? rate() : 0, running, age);
+  seconds = clock_.read(t, wall, running ? rate() : 0, running);
   return true;
 }
 

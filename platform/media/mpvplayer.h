@@ -100,7 +100,7 @@ class MpvPlayer : public QObject, public MediaPlayer {
   double getDouble(const char* name, double fallback) const;
   bool getFlag(const char* name) const;
   bool paused() const;
-  bool rawPosition(double& seconds, double& age) const;
+  bool rawPosition(double& seconds) const;
   void forgetKnown();
   void followClockSteps(bool on);
   void readAtFrame();

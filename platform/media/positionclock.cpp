@@ -13,7 +13,7 @@ void PositionClock::wait(double raw) {
   pairNext_ = 0;
 }
 
-double PositionClock::read(double raw, double wall, double rate, bool running, double age) {
+double PositionClock::read(double raw, double wall, double rate, bool running) {
   if (!running || !(rate > 0) || !std::isfinite(raw) || !std::isfinite(wall)) {
     state_ = State::Idle;
     return raw;
@@ -49,9 +49,9 @@ double PositionClock::read(double raw, double wall, double rate, bool running, d
   for (int i = 0; i < pairCount_; ++i)
     if (wall - pairs_[(size_t)i].wall <= kWindow) best = std::max(best, pairs_[(size_t)i].offset);
   const double estimate = best + rate * wall;
-  if (estimate > raw + (kCarry + std::max(0.0, age)) * rate) {
+  if (estimate > raw + kCarry * rate) {
     // The value stood still for longer than any step (a stall): wait for
-    // the next steps.  A reading kept for a while has had that while to move.
+    // the next steps.
     wait(raw);
     return raw;
   }

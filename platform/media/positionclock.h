@@ -36,10 +36,8 @@ class PositionClock {
   static constexpr double kWindow = 2.0;  // seconds of steps the clock is taken from
 
   // raw: the player's position; wall: a steady clock in seconds; running:
-  // playing (not paused, not seeking, not at the end); age: how long ago raw
-  // was read (a reading kept for a moment instead of asked for again; 0 for
-  // a fresh one).  Gives the position.
-  double read(double raw, double wall, double rate, bool running, double age = 0);
+  // playing (not paused, not seeking, not at the end).  Gives the position.
+  double read(double raw, double wall, double rate, bool running);
 
   // Playback (re)starts from wherever the next reading is: after a seek, a
   // pause, a rate change or a new medium.

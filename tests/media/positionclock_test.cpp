@@ -132,27 +132,6 @@ TEST(PositionClock, AStallOrAJumpBackIsNotCarriedOver) {
   EXPECT_DOUBLE_EQ(c.read(0.0, 2.36, 1.0, true), 0.0);
 }
 
-// A reading kept for a while (the player asked less often once the clock
-// carries) has had that while to move: it is carried on, not taken for a
-// stall; a value that stands still on fresh readings still is one.
-TEST(PositionClock, AKeptReadingIsCarriedByItsAge) {
-  PositionClock c;
-  c.read(1.0, 0.0, 1.0, true);
-  c.read(1.1, 0.1, 1.0, true);
-  c.read(1.2, 0.2, 1.0, true);
-  // The reading of 0.2 s kept until 0.45 s, and until 0.55 s.
-  EXPECT_NEAR(c.read(1.2, 0.45, 1.0, true, 0.25), 1.45, 1e-9);
-  EXPECT_NEAR(c.read(1.2, 0.55, 1.0, true, 0.35), 1.55, 1e-9);
-  // A fresh reading that stood still since 0.2 s: a stall after all.
-  EXPECT_DOUBLE_EQ(c.read(1.2, 0.56, 1.0, true, 0.0), 1.2);
-  // At half speed the kept reading has moved half as far.
-  PositionClock h;
-  h.read(4.0, 20.0, 0.5, true);
-  h.read(4.05, 20.1, 0.5, true);
-  h.read(4.10, 20.2, 0.5, true);
-  EXPECT_NEAR(h.read(4.10, 20.6, 0.5, true, 0.4), 4.30, 1e-9);
-}
-
 TEST(PositionClock, UnusableReadingsAreGivenBackAsTheyAre) {
   PositionClock c;
   c.read(1.0, 0.0, 1.0, true);
