@@ -15,22 +15,32 @@
 // the picture stood still while paused.  Every round is printed with the
 // machine's load; the figures are medians over the rounds.
 //
-// Figures (7 rounds, quiet 8-core machine, load 0.03-4.3):
-//   no sound server: ratio median 1.08 (rounds 0.98-1.23), paused 0.01 %,
-//     resident 1.35x mpv's
-//   sound server:    ratio median 1.60 (rounds 1.48-1.65), paused 0.36 %
-//     (0.34-0.39), resident 1.38x (1.37-1.38)
-// Where the difference goes with a sound server, per thread over 10 s of
-// playback (percent of a core): ours 9.6 against mpv's 6.3.  The UI thread
-// 3.4-3.7 (3.2 without a sound server), the player's sound-server loop 1.3,
-// its core 1.2, its sound output 0.4, a second sound-server loop and a
-// second thread of ours 0.2 each (most likely the recorder's).  mpv alone with
-// the same sound server: its sound-server loop 0.1 with pulse-latency-hacks
-// off, 0.9 with them on (its core 1.2 / 1.5): the raw-timing latency that
-// keeps the pause on the sound costs about 1.1 % of a core by itself.  The
-// 0.4 more in our player's loop most likely comes from our own position
-// reads (the timer's polls and the recorder's ~86 buffers a second), each a
-// round trip to the sound server with those hacks on.
+// Figures (5 rounds, quiet 8-core machine, load 0.12-0.29):
+//   no sound server: ratio median 1.12 (rounds 1.08-1.33), paused 0.01 %,
+//     resident 1.36x mpv's
+//   sound server:    ratio median 1.64 (rounds 1.51-1.72), paused 0.39 %
+//     (0.35-0.42), resident 1.38x (1.37-1.38)
+// (An earlier run of 7 rounds: 1.60, rounds 1.48-1.65, paused 0.36 %.)
+// Where the difference goes with a sound server, per thread over 8 s of
+// playback (milliseconds of CPU a second): the UI thread 34-39 (the picture's
+// conversion about a third of it, its copy into the window and the window's
+// repaints and flushes most of the rest), the player's sound-server loop
+// 10-13 with seconds of up to 33, its sound output 4, its decoders 5 x 4, its
+// video thread 3, the recorder's sound-server loop and capture thread 2 each.
+// mpv alone: its video output 24, its core 11, its scripts 7, its decoders
+// 5 x 4, its sound output 3, its sound-server loop 1 (8 with
+// pulse-latency-hacks on).
+// The raw-timing latency (pulse-latency-hacks) that keeps the pause on the
+// sound makes every latency reading a round trip to the sound server: mpv's
+// own core and sound output ask about 136 times a second (as the mpv program
+// does with the same option), our position reads another 38 (about 40 reads
+// a second: the timer's polls, the recorder's batches and every fourth
+// frame).  Reading the position only every 100 ms once the clock carries a
+// picture's position cut ours to about 10 a second but did not move the
+// ratio out of its round-to-round spread (single rounds 1.41-1.85), and it
+// let the clock keep a reading ahead of the sound (one pause 63 ms early in
+// 10 rounds of demo.mkv): the reads stay.  With those fewer reads and the
+// option off as well, the ratio was still 1.39 and 1.41 (2 rounds).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
