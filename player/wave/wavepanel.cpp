@@ -160,7 +160,6 @@ Panel5::Shown Panel5::shownNow() {
   s.running = wave.wavrun && host_->options().playwav;
   if (!s.running || s.size.isEmpty()) return s;
   s.pic = picture();
-  s.nowx = wave.nowx;
   s.posx = wave.posx;
   return s;
 }

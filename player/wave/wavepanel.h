@@ -103,11 +103,12 @@ class Panel5 : public QWidget {
   WaveHost* host_;
   bool failureReported_ = false;
   QImage canvas_;
-  // What the box shows: its size, whether a picture runs, and the picture.
+  // What the box shows: its size, whether a picture runs, the picture and
+  // whether its replay line is drawn (the now line follows from the size).
   struct Shown {
     QSize size;
     bool running = false;
-    int nowx = 0, posx = 0;
+    int posx = 0;
     tl::WavePicture pic;
     bool operator==(const Shown&) const = default;
   };
